@@ -1,0 +1,1 @@
+// Filled by the transform and the spectrogram.

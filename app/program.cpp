@@ -1,0 +1,3 @@
+#include "app/program.h"
+
+int sonolyx_main() { return 0; }

@@ -1,0 +1,1 @@
+// Filled by the spectrum plot and the filter.

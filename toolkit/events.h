@@ -1,0 +1,47 @@
+// The toolkit's start-up, its pointer with the arrow it draws, and the one
+// main loop that turns input into event codes and dispatches them.
+#pragma once
+
+#include "toolkit/widgets.h"
+
+// ---- Event codes ----
+enum {
+    EV_MOTION = 256,          // the pointer moved, no button down
+    EV_DRAG = 257,            // the pointer moved with a button down
+    EV_EXTENDED_KEY = 2000,   // + the scan code of an extended key
+    EV_BUTTON_CHANGE = 1000   // + 10 x old buttons + new buttons
+};
+enum { EV_LEFT_PRESS = 1001, EV_RIGHT_PRESS = 1002, EV_MIDDLE_PRESS = 1004 };
+
+// ---- Pointer state ----
+extern int pointer_x, pointer_y;
+extern int pointer_buttons;      // 1 left, 2 right, 4 middle (or shifted)
+
+// ---- Event globals ----
+extern int event_code;           // -1 while waiting
+extern int event_x, event_y;     // relative to the widget dispatched to
+extern int event_buttons;
+extern Widget* event_item;
+extern Widget* top_frame;
+extern int quit_requested;
+extern int frame_ok;
+
+// Enters graphics mode (BGI autodetection with 0, 0), prepares the pointer
+// and paints the desktop. Exits with status 1 when graphics mode fails.
+void init_toolkit(int driver, int mode);
+// Opens first_frame and runs the loop until quit_requested.
+void main_loop(Widget* first_frame);
+// Nonzero when a key is waiting for the application.
+int key_pending();
+
+void poll_pointer();
+void show_pointer();
+void hide_pointer();
+void move_pointer(int x, int y);
+void wait_buttons_up();
+// Runs a notify, paint or event procedure in the top frame's viewport with
+// the arrow hidden, then restores the drawing state.
+void call_procedure(Procedure proc, Widget* widget);
+
+// True in keyboard mode (no mouse driver).
+bool keyboard_pointer_mode();
