@@ -15,5 +15,6 @@ struct Framebuffer {
 
 extern Framebuffer framebuffer;
 
-// Colours 0 to 15 back to the 16 standard BGI colours.
+// The start-up palette: colours 0 to 15 the 16 standard BGI colours, 16 to
+// 255 black.
 void reset_palette();

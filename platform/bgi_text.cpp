@@ -1,0 +1,178 @@
+// Text in the 8x8 bitmap font and the stroke font, horizontal or rotated 90
+// degrees counter-clockwise, justified around the given point. Only the
+// glyphs' ink is set, in the current colour; the background stays.
+#include <cstring>
+
+#include "platform/bgi_internal.h"
+#include "platform/fonts.h"
+#include "platform/graphics.h"
+
+// Stroke font size factors for sizes 1 to 10 (size 4 is the font's own
+// size), and the pixels per font unit at size 4, in 16.16 fixed point.
+static const int SIZE_FACTORS[10][2] = {{1, 3}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+static const long long STROKE_BASE_NUM = 3, STROKE_BASE_DEN = 10;
+// The text cell of the stroke font in font units: from the capital height
+// down past the baseline to the descenders.
+static const int STROKE_CELL_TOP = -12;
+static const int STROKE_CELL_HEIGHT = 28;
+
+static bool stroke_font() { return bgi.font != DEFAULT_FONT; }
+
+static long long stroke_scale() {
+    const int* f = SIZE_FACTORS[bgi.char_size - 1];
+    return (STROKE_BASE_NUM * f[0] << 16) / (STROKE_BASE_DEN * f[1]);
+}
+
+static const StrokeGlyph& stroke_glyph(unsigned char c) {
+    int index = c >= STROKE_FIRST_CHAR && c < STROKE_FIRST_CHAR + STROKE_GLYPH_COUNT ? c - STROKE_FIRST_CHAR : 0;
+    return stroke_font_glyphs[index];
+}
+
+static int stroke_advance(unsigned char c, long long scale) {
+    const StrokeGlyph& g = stroke_glyph(c);
+    return (int)(((long long)(g.right - g.left) * scale) >> 16);
+}
+
+// Sizes outside 1..10 are brought into range; size 0 means the stroke
+// font's own size. Every font but DEFAULT_FONT is drawn with the one stroke
+// font there is.
+void settextstyle(int font, int direction, int charsize) {
+    if (font < DEFAULT_FONT || font > GOTHIC_FONT) {
+        bgi.error = grInvalidFontNum;
+        font = DEFAULT_FONT;
+    }
+    if (charsize <= 0) charsize = font == DEFAULT_FONT ? 1 : 4;
+    if (charsize > 10) charsize = 10;
+    bgi.font = font;
+    bgi.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
+    bgi.char_size = charsize;
+}
+
+void gettextsettings(textsettingstype* texttypeinfo) {
+    texttypeinfo->font = bgi.font;
+    texttypeinfo->direction = bgi.direction;
+    texttypeinfo->charsize = bgi.char_size;
+    texttypeinfo->horiz = bgi.horiz_just;
+    texttypeinfo->vert = bgi.vert_just;
+}
+
+void settextjustify(int horiz, int vert) {
+    if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
+        bgi.error = grError;
+        return;
+    }
+    bgi.horiz_just = horiz;
+    bgi.vert_just = vert;
+}
+
+int textwidth(const char* textstring) {
+    if (!textstring) return 0;
+    if (!stroke_font()) return (int)std::strlen(textstring) * 8 * bgi.char_size;
+    long long scale = stroke_scale();
+    int width = 0;
+    for (const unsigned char* p = (const unsigned char*)textstring; *p; p++) width += stroke_advance(*p, scale);
+    return width;
+}
+
+int textheight(const char*) {
+    if (!stroke_font()) return 8 * bgi.char_size;
+    return (int)((STROKE_CELL_HEIGHT * stroke_scale()) >> 16);
+}
+
+// One text pixel (a size x size block) at screen (x, y), clipped.
+static void text_dot(int x, int y, int size) {
+    Span s;
+    if (!clip_to_view(x, y, x + size - 1, y + size - 1, &s)) return;
+    for (int row = s.y0; row <= s.y1; row++) std::memset(&framebuffer.pixels[row][s.x0], bgi.color, s.x1 - s.x0 + 1);
+}
+
+// Horizontal size-1 bitmap text wholly inside the clip rectangle: the hot
+// path of every label.
+static void bitmap_text_unclipped(int left, int top, const unsigned char* text) {
+    unsigned char colour = (unsigned char)bgi.color;
+    for (int i = 0; text[i]; i++) {
+        const unsigned char* glyph = bitmap_font[text[i]];
+        unsigned char* dst = &framebuffer.pixels[top][left + 8 * i];
+        for (int row = 0; row < 8; row++, dst += SCREEN_WIDTH) {
+            unsigned bits = glyph[row];
+            for (int k = 0; bits; k++, bits = (bits << 1) & 0xFF)
+                if (bits & 0x80) dst[k] = colour;
+        }
+    }
+}
+
+// Bitmap text in a box of the given screen position and extent along the
+// text; vertical text runs upwards from the bottom of its box.
+static void bitmap_text(int left, int top, int length, const unsigned char* text) {
+    int size = bgi.char_size;
+    bool vertical = bgi.direction == VERT_DIR;
+    for (int i = 0; text[i]; i++) {
+        const unsigned char* glyph = bitmap_font[text[i]];
+        for (int row = 0; row < 8; row++) {
+            for (int k = 0; k < 8; k++) {
+                if (!(glyph[row] & (0x80 >> k))) continue;
+                int u = (8 * i + k) * size, v = row * size;
+                if (vertical) text_dot(left + v, top + length - size - u, size);
+                else text_dot(left + u, top + v, size);
+            }
+        }
+    }
+}
+
+static void stroke_text(int left, int top, int length, const unsigned char* text) {
+    long long scale = stroke_scale();
+    bool vertical = bgi.direction == VERT_DIR;
+    int origin = 0;
+    for (const unsigned char* p = text; *p; p++) {
+        const StrokeGlyph& g = stroke_glyph(*p);
+        const signed char* points = stroke_font_points + 2 * g.first;
+        bool pen_down = false;
+        int last_x = 0, last_y = 0;
+        for (int i = 0; i < g.count; i++) {
+            int gx = points[2 * i], gy = points[2 * i + 1];
+            if (gx == STROKE_PEN_UP) {
+                pen_down = false;
+                continue;
+            }
+            int u = origin + (int)(((gx - g.left) * scale + 0x8000) >> 16);
+            int v = (int)(((gy - STROKE_CELL_TOP) * scale + 0x8000) >> 16);
+            int x = vertical ? left + v : left + u;
+            int y = vertical ? top + length - 1 - u : top + v;
+            if (pen_down) draw_thin_line(last_x, last_y, x, y, 0xFFFF, COPY_PUT, bgi.color);
+            last_x = x;
+            last_y = y;
+            pen_down = true;
+        }
+        origin += stroke_advance(*p, scale);
+    }
+}
+
+// The box of the text is justified around (x, y): LEFT/TOP put its first
+// column/row there, RIGHT/BOTTOM its last, CENTER its middle.
+void outtextxy(int x, int y, const char* textstring) {
+    if (!textstring || !*textstring) return;
+    const unsigned char* text = (const unsigned char*)textstring;
+    int length = textwidth(textstring), height = textheight(textstring);
+    bool vertical = bgi.direction == VERT_DIR;
+    int box_w = vertical ? height : length, box_h = vertical ? length : height;
+    int left = x + bgi.view_left, top = y + bgi.view_top;
+    if (bgi.horiz_just == CENTER_TEXT) left -= box_w / 2;
+    else if (bgi.horiz_just == RIGHT_TEXT) left -= box_w - 1;
+    if (bgi.vert_just == CENTER_TEXT) top -= box_h / 2;
+    else if (bgi.vert_just == BOTTOM_TEXT) top -= box_h - 1;
+    framebuffer.changed = true;
+    if (stroke_font()) {
+        stroke_text(left, top, length, text);
+        return;
+    }
+    if (!vertical && bgi.char_size == 1 && left >= bgi.clip_left && top >= bgi.clip_top &&
+        (long long)left + box_w - 1 <= bgi.clip_right && (long long)top + box_h - 1 <= bgi.clip_bottom)
+        bitmap_text_unclipped(left, top, text);
+    else
+        bitmap_text(left, top, length, text);
+}
+
+void outtext(const char* textstring) {
+    outtextxy(bgi.cur_x, bgi.cur_y, textstring);
+    if (bgi.direction == HORIZ_DIR && bgi.horiz_just == LEFT_TEXT) bgi.cur_x += textwidth(textstring);
+}
