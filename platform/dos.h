@@ -6,6 +6,8 @@
 // 0 when there is no driver: keyboard mode (SONOLYX_NO_MOUSE=1 or the
 // session runner's --no-mouse); otherwise the number of buttons.
 int mouse_reset();
+// The session runner's --no-mouse: mouse_reset reports no driver.
+void mouse_set_no_driver(bool no_driver);
 void mouse_set_x_range(int min_x, int max_x);
 void mouse_set_y_range(int min_y, int max_y);
 // Mickeys per 8 pixels; accepted, the host pointer maps straight to pixels.

@@ -1,0 +1,297 @@
+// The SDL window: shows the framebuffer scaled by a whole factor and turns
+// the window system's events into host input.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/host_input.h"
+#include "platform/key_translation.h"
+
+namespace {
+struct Display {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    Uint32 last_present_ms;
+    bool must_present;  // the window's contents were lost (exposed, resized)
+    KeyTranslator keys;
+    // A poll takes at most one button change, so that a quick click is seen
+    // as a press and then a release: the second change waits here, and the
+    // events after it stay in the window system's queue.
+    SDL_Event held;
+    bool holding;
+};
+}  // namespace
+
+static Display display;
+static int headless_mode = -1;  // -1: not decided yet, taken from the environment
+
+enum { PRESENT_INTERVAL_MS = 16 };
+
+void display_set_headless(bool headless) { headless_mode = headless ? 1 : 0; }
+
+bool display_is_headless() {
+    if (headless_mode < 0) {
+        const char* value = std::getenv("SONOLYX_HEADLESS");
+        headless_mode = value && std::strcmp(value, "1") == 0 ? 1 : 0;
+    }
+    return headless_mode == 1;
+}
+
+// 2 when the desktop has room for the doubled screen and a window frame.
+static int choose_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int FRAME_WIDTH = 16, FRAME_HEIGHT = 64;
+    bool room = usable.w >= 2 * SCREEN_WIDTH + FRAME_WIDTH &&
+                usable.h >= 2 * SCREEN_HEIGHT + FRAME_HEIGHT;
+    return room ? 2 : 1;
+}
+
+// The offscreen driver is what SDL falls back to without a display; it is
+// a real window only when asked for by name.
+static bool video_driver_usable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, "offscreen") == 0;
+}
+
+static bool create_window() {
+    int scale = choose_scale();
+    display.window = SDL_CreateWindow("Sonolyx", SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+                                      SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    if (!display.window) return false;
+    display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!display.renderer) return false;
+    if (SDL_RenderSetLogicalSize(display.renderer, SCREEN_WIDTH, SCREEN_HEIGHT) != 0 ||
+        SDL_RenderSetIntegerScale(display.renderer, SDL_TRUE) != 0)
+        return false;
+    display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
+                                        SCREEN_HEIGHT);
+    return display.texture != nullptr;
+}
+
+bool display_open() {
+    if (display_is_headless() || display.window) return true;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!video_driver_usable() || !create_window()) {
+        display_close();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    display.last_present_ms = 0;
+    display.must_present = true;
+    display.holding = false;
+    display.keys.pending_scan_code = 0;
+    display_present_if_due();
+    return true;
+}
+
+void display_close() {
+    if (display_is_headless()) return;
+    if (display.texture) SDL_DestroyTexture(display.texture);
+    if (display.renderer) SDL_DestroyRenderer(display.renderer);
+    if (display.window) SDL_DestroyWindow(display.window);
+    display.texture = nullptr;
+    display.renderer = nullptr;
+    display.window = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Palette components are 6-bit, as the VGA DAC takes them.
+static void palette_to_argb(Uint32 lut[PALETTE_SIZE]) {
+    for (int i = 0; i < PALETTE_SIZE; i++) {
+        Uint32 r = framebuffer.palette[i][0] & 63, g = framebuffer.palette[i][1] & 63,
+               b = framebuffer.palette[i][2] & 63;
+        lut[i] = 0xff000000u | (r * 255 / 63) << 16 | (g * 255 / 63) << 8 | (b * 255 / 63);
+    }
+}
+
+static void present() {
+    Uint32 lut[PALETTE_SIZE];
+    palette_to_argb(lut);
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(display.texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<char*>(pixels) + y * pitch);
+        const unsigned char* source = framebuffer.pixels[y];
+        for (int x = 0; x < SCREEN_WIDTH; x++) row[x] = lut[source[x]];
+    }
+    SDL_UnlockTexture(display.texture);
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(display.renderer);
+    SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
+    SDL_RenderPresent(display.renderer);
+}
+
+void display_present_if_due() {
+    if (!display.window) return;
+    if (!framebuffer.changed && !display.must_present) return;
+    Uint32 now = SDL_GetTicks();
+    if (now - display.last_present_ms < PRESENT_INTERVAL_MS) return;
+    display.last_present_ms = now;
+    framebuffer.changed = false;
+    display.must_present = false;
+    present();
+}
+
+bool display_save_png(const char* path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH,
+        SDL_PIXELFORMAT_INDEX8);
+    if (!surface) return false;
+    SDL_Color colours[PALETTE_SIZE];
+    for (int i = 0; i < PALETTE_SIZE; i++) {
+        colours[i].r = static_cast<Uint8>((framebuffer.palette[i][0] & 63) * 255 / 63);
+        colours[i].g = static_cast<Uint8>((framebuffer.palette[i][1] & 63) * 255 / 63);
+        colours[i].b = static_cast<Uint8>((framebuffer.palette[i][2] & 63) * 255 / 63);
+        colours[i].a = 255;
+    }
+    bool saved = SDL_SetPaletteColors(surface->format->palette, colours, 0, PALETTE_SIZE) == 0 &&
+                 IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+// ---- Events ----
+
+static int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+static void set_pointer(int x, int y) {
+    // With a logical size, positions come in screen pixels but are not
+    // clamped to the screen in the letterbox bars.
+    host_input.pointer_x = clamp(x, 0, SCREEN_WIDTH - 1);
+    host_input.pointer_y = clamp(y, 0, SCREEN_HEIGHT - 1);
+}
+
+static int button_bit(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+static void update_shift_flags() {
+    SDL_Keymod mod = SDL_GetModState();
+    int flags = 0;
+    if (mod & KMOD_RSHIFT) flags |= SHIFT_RIGHT;
+    if (mod & KMOD_LSHIFT) flags |= SHIFT_LEFT;
+    if (mod & KMOD_CTRL) flags |= SHIFT_CTRL;
+    if (mod & KMOD_ALT) flags |= SHIFT_ALT;
+    if (mod & KMOD_SCROLL) flags |= SHIFT_SCROLL_LOCK;
+    if (mod & KMOD_NUM) flags |= SHIFT_NUM_LOCK;
+    if (mod & KMOD_CAPS) flags |= SHIFT_CAPS_LOCK;
+    host_input.shift_flags = flags;
+}
+
+[[noreturn]] static void quit_program() {
+    display_close();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+// Applies one event; false when it is a second button change in this pump
+// and must wait for the next one.
+static bool apply_event(const SDL_Event& e, bool* button_changed) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_program();
+    case SDL_MOUSEMOTION:
+        set_pointer(e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int bit = button_bit(e.button.button);
+        if (!bit) break;
+        if (*button_changed) return false;
+        *button_changed = true;
+        set_pointer(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            host_input.buttons |= bit;
+        else
+            host_input.buttons &= ~bit;
+        break;
+    }
+    case SDL_KEYDOWN: {
+        PcKey key;
+        if (translate_key_down(&display.keys, e.key.keysym.sym, e.key.keysym.scancode,
+                               e.key.keysym.mod, &key))
+            host_push_key(key.scan_code, key.character);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        PcKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+        int count = translate_text(&display.keys, e.text.text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+        for (int i = 0; i < count; i++) host_push_key(keys[i].scan_code, keys[i].character);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            display.must_present = true;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Takes the window system's events until one has to wait for the next
+// pump; false when there were none at all.
+static bool take_events(bool* button_changed) {
+    SDL_Event e;
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
+        any = true;
+        if (!apply_event(e, button_changed)) {
+            display.held = e;
+            display.holding = true;
+            break;
+        }
+    }
+    return any;
+}
+
+void display_pump_events(int wait_ms) {
+    if (!display.window) {
+        if (wait_ms > 0) SDL_Delay(static_cast<Uint32>(wait_ms));
+        return;
+    }
+    bool button_changed = false;
+    bool any = display.holding;
+    if (display.holding) {
+        display.holding = false;
+        apply_event(display.held, &button_changed);
+    }
+    if (take_events(&button_changed)) any = true;
+    SDL_Event e;
+    // Nothing happening: sleep until an event comes or the time is up.
+    if (!any && wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) {
+        apply_event(e, &button_changed);
+        take_events(&button_changed);
+    }
+    update_shift_flags();
+}
+
+void display_warp_pointer(int x, int y) {
+    if (!display.window) return;
+    int window_x, window_y;
+    SDL_RenderLogicalToWindow(display.renderer, static_cast<float>(x), static_cast<float>(y),
+                              &window_x, &window_y);
+    SDL_WarpMouseInWindow(display.window, window_x, window_y);
+}

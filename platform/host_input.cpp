@@ -1,0 +1,76 @@
+#include "platform/host_input.h"
+
+#include <time.h>
+
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/script.h"
+
+HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, {}, 0, 0};
+
+void host_push_key(int scan_code, int character) {
+    if (host_input.key_count >= KEY_BUFFER_SIZE) return;
+    int tail = (host_input.key_head + host_input.key_count) % KEY_BUFFER_SIZE;
+    host_input.keys[tail] =
+        static_cast<unsigned short>(((scan_code & 0xff) << 8) | (character & 0xff));
+    host_input.key_count++;
+}
+
+bool host_peek_key(int* word) {
+    if (host_input.key_count == 0) return false;
+    *word = host_input.keys[host_input.key_head];
+    return true;
+}
+
+bool host_pop_key(int* word) {
+    if (!host_peek_key(word)) return false;
+    host_input.key_head = (host_input.key_head + 1) % KEY_BUFFER_SIZE;
+    host_input.key_count--;
+    return true;
+}
+
+// How long an idle poll sleeps waiting for the first event.
+enum { POLL_WAIT_MS = 5 };
+
+void input_poll() {
+    if (script_active()) {
+        script_step();
+        return;
+    }
+    // Show what was drawn since the last poll before waiting for input.
+    display_present_if_due();
+    display_pump_events(POLL_WAIT_MS);
+}
+
+// The hot-path service looks at the clock only every SERVICE_STRIDE calls
+// and pumps the window system at most every SERVICE_INTERVAL_NS.
+enum { SERVICE_STRIDE = 128 };
+static const long long SERVICE_INTERVAL_NS = 4000000;
+
+static long long monotonic_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+void input_service() {
+    static unsigned calls = 0;
+    static long long last_service_ns = 0;
+    if (++calls % SERVICE_STRIDE != 0) return;
+    // A session script advances only at polls; headless there is nothing
+    // to pump or show.
+    if (script_active() || display_is_headless()) return;
+    long long now = monotonic_ns();
+    if (now - last_service_ns < SERVICE_INTERVAL_NS) return;
+    last_service_ns = now;
+    display_pump_events(0);
+    display_present_if_due();
+}
+
+static void (*transcript_sink)(const char* text) = nullptr;
+
+void transcript_append(const char* text) {
+    if (transcript_sink && text) transcript_sink(text);
+}
+
+void set_transcript_sink(void (*sink)(const char* text)) { transcript_sink = sink; }

@@ -1,0 +1,292 @@
+// Session scripts: parsed into a list of steps up front, taken one per poll.
+#include "platform/script.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/host_input.h"
+#include "platform/key_translation.h"
+
+namespace {
+enum StepKind { STEP_MOVE, STEP_DOWN, STEP_UP, STEP_KEY, STEP_FLAG, STEP_SHOT, STEP_QUIT };
+
+struct Step {
+    StepKind kind;
+    int x, y;
+    int value;  // button bit, key word, or shift flag bit
+    bool on;    // for a flag
+    std::string file;
+};
+
+struct Script {
+    bool active;
+    std::vector<Step> steps;
+    size_t next;
+};
+
+struct NamedKey {
+    const char* name;
+    int character;
+    int scan_code;
+};
+}  // namespace
+
+static Script script;
+
+enum { DRAG_MOVES = 8 };
+
+static const NamedKey NAMED_KEYS[] = {
+    {"Enter", 13, 28}, {"Esc", 27, 1},    {"Backspace", 8, 14}, {"Tab", 9, 15},
+    {"Space", 32, 57}, {"Home", 0, 71},   {"End", 0, 79},       {"PgUp", 0, 73},
+    {"PgDn", 0, 81},   {"Up", 0, 72},     {"Down", 0, 80},      {"Left", 0, 75},
+    {"Right", 0, 77},  {"Ins", 0, 82},    {"Del", 0, 83},       {"F1", 0, 59},
+    {"F2", 0, 60},     {"F3", 0, 61},     {"F4", 0, 62},        {"F5", 0, 63},
+    {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},        {"F9", 0, 67},
+    {"F10", 0, 68},
+};
+
+static Step make_step(StepKind kind) { return Step{kind, 0, 0, 0, false, ""}; }
+
+static Step move_step(int x, int y) {
+    Step step = make_step(STEP_MOVE);
+    step.x = x;
+    step.y = y;
+    return step;
+}
+
+static Step button_step(StepKind kind, int bit) {
+    Step step = make_step(kind);
+    step.value = bit;
+    return step;
+}
+
+static Step key_step(int scan_code, int character) {
+    Step step = make_step(STEP_KEY);
+    step.value = (scan_code << 8) | character;
+    return step;
+}
+
+static bool parse_int(const std::string& word, int low, int high, int* value) {
+    if (word.empty()) return false;
+    char* end;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || v < low || v > high) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+static bool parse_point(const std::string& x_word, const std::string& y_word, int* x, int* y) {
+    return parse_int(x_word, 0, SCREEN_WIDTH - 1, x) && parse_int(y_word, 0, SCREEN_HEIGHT - 1, y);
+}
+
+static int button_bit(const std::string& word) {
+    if (word == "left") return 1;
+    if (word == "right") return 2;
+    if (word == "middle") return 4;
+    return 0;
+}
+
+// The characters of UTF-8 text as Latin-1 codes, each with its US key.
+static std::vector<PcKey> text_keys(const std::string& text) {
+    std::vector<PcKey> keys(text.size() + 1);
+    KeyTranslator translator = {0};
+    int count = translate_text(&translator, text.c_str(), keys.data(), static_cast<int>(keys.size()));
+    keys.resize(static_cast<size_t>(count));
+    for (PcKey& key : keys) key.scan_code = us_scan_code_for_character(key.character);
+    return keys;
+}
+
+static bool parse_key(const std::string& name, PcKey* key) {
+    for (const NamedKey& named : NAMED_KEYS)
+        if (strcasecmp(name.c_str(), named.name) == 0) {
+            *key = PcKey{named.scan_code, named.character};
+            return true;
+        }
+    if (name.size() == 6 && strncasecmp(name.c_str(), "Ctrl+", 5) == 0) {
+        char letter = static_cast<char>(name[5] | 0x20);
+        if (letter < 'a' || letter > 'z') return false;
+        *key = PcKey{us_scan_code_for_character(letter), letter - 'a' + 1};
+        return true;
+    }
+    // One character: one whole UTF-8 sequence.
+    std::vector<PcKey> keys = text_keys(name);
+    unsigned char lead = static_cast<unsigned char>(name[0]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (keys.size() != 1 || length != static_cast<int>(name.size())) return false;
+    *key = keys[0];
+    return true;
+}
+
+static std::vector<std::string> words_of(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+static std::string strip_comment(const std::string& text) {
+    size_t hash = text.find('#');
+    return hash == std::string::npos ? text : text.substr(0, hash);
+}
+
+// Parses one line into steps; false with a message.
+static bool parse_line(std::string line, std::vector<Step>* steps, std::string* error) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') return true;
+    size_t command_end = line.find_first_of(" \t", start);
+    std::string command = line.substr(start, command_end == std::string::npos ? std::string::npos
+                                                                               : command_end - start);
+    std::string rest = command_end == std::string::npos ? "" : line.substr(command_end);
+
+    // The text of a type line is taken as it is, after one blank.
+    if (command == "type") {
+        std::string text = rest.size() > 1 ? rest.substr(1) : "";
+        std::vector<PcKey> keys = text_keys(text);
+        if (keys.empty()) return *error = "type needs some text", false;
+        for (const PcKey& key : keys) steps->push_back(key_step(key.scan_code, key.character));
+        return true;
+    }
+    std::vector<std::string> args = words_of(rest);
+    // The character of a key line may be '#' itself.
+    if (command == "key") {
+        if (args.empty()) return *error = "key needs a name", false;
+        size_t name_end = rest.find(args[0]) + args[0].size();
+        if (!words_of(strip_comment(rest.substr(name_end))).empty())
+            return *error = "key takes one name", false;
+        PcKey key;
+        if (!parse_key(args[0], &key)) return *error = "unknown key '" + args[0] + "'", false;
+        steps->push_back(key_step(key.scan_code, key.character));
+        return true;
+    }
+    args = words_of(strip_comment(rest));
+    size_t n = args.size();
+    int x1, y1, x2, y2;
+    if (command == "move") {
+        if (n != 2 || !parse_point(args[0], args[1], &x1, &y1))
+            return *error = "move needs X Y on the screen", false;
+        steps->push_back(move_step(x1, y1));
+    } else if (command == "down" || command == "up") {
+        int bit = n == 1 ? button_bit(args[0]) : 0;
+        if (!bit) return *error = command + " needs left, right or middle", false;
+        steps->push_back(button_step(command == "down" ? STEP_DOWN : STEP_UP, bit));
+    } else if (command == "click") {
+        int bit = n == 3 ? button_bit(args[2]) : 1;
+        if ((n != 2 && n != 3) || !bit || !parse_point(args[0], args[1], &x1, &y1))
+            return *error = "click needs X Y on the screen and an optional button", false;
+        steps->push_back(move_step(x1, y1));
+        steps->push_back(button_step(STEP_DOWN, bit));
+        steps->push_back(button_step(STEP_UP, bit));
+    } else if (command == "drag") {
+        int bit = n == 5 ? button_bit(args[4]) : 1;
+        if ((n != 4 && n != 5) || !bit || !parse_point(args[0], args[1], &x1, &y1) ||
+            !parse_point(args[2], args[3], &x2, &y2))
+            return *error = "drag needs X1 Y1 X2 Y2 on the screen and an optional button", false;
+        steps->push_back(move_step(x1, y1));
+        steps->push_back(button_step(STEP_DOWN, bit));
+        for (int i = 1; i <= DRAG_MOVES; i++)
+            steps->push_back(move_step(x1 + (x2 - x1) * i / DRAG_MOVES, y1 + (y2 - y1) * i / DRAG_MOVES));
+        steps->push_back(button_step(STEP_UP, bit));
+    } else if (command == "shift" || command == "caps" || command == "scroll") {
+        if (n != 1 || (args[0] != "on" && args[0] != "off"))
+            return *error = command + " needs on or off", false;
+        Step step = make_step(STEP_FLAG);
+        step.value = command == "shift" ? SHIFT_LEFT : command == "caps" ? SHIFT_CAPS_LOCK
+                                                                           : SHIFT_SCROLL_LOCK;
+        step.on = args[0] == "on";
+        steps->push_back(step);
+    } else if (command == "shot") {
+        if (n != 1) return *error = "shot needs one file name", false;
+        Step step = make_step(STEP_SHOT);
+        step.file = args[0];
+        steps->push_back(step);
+    } else if (command == "quit") {
+        if (n != 0) return *error = "quit takes nothing", false;
+        steps->push_back(make_step(STEP_QUIT));
+    } else {
+        return *error = "unknown command '" + command + "'", false;
+    }
+    return true;
+}
+
+bool script_load(const std::string& text, std::string* error) {
+    std::vector<Step> steps;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); number++) {
+        std::string message;
+        if (!parse_line(line, &steps, &message)) {
+            *error = "line " + std::to_string(number) + ": " + message;
+            return false;
+        }
+    }
+    script.steps = steps;
+    script.next = 0;
+    script.active = true;
+    return true;
+}
+
+bool script_active() { return script.active; }
+
+int script_steps_left() { return static_cast<int>(script.steps.size() - script.next); }
+
+[[noreturn]] static void end_session() {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+static void apply(const Step& step) {
+    switch (step.kind) {
+    case STEP_MOVE:
+        host_input.pointer_x = step.x;
+        host_input.pointer_y = step.y;
+        break;
+    case STEP_DOWN:
+        host_input.buttons |= step.value;
+        break;
+    case STEP_UP:
+        host_input.buttons &= ~step.value;
+        break;
+    case STEP_KEY:
+        host_push_key(step.value >> 8, step.value & 0xff);
+        break;
+    case STEP_FLAG:
+        if (step.on)
+            host_input.shift_flags |= step.value;
+        else
+            host_input.shift_flags &= ~step.value;
+        break;
+    case STEP_SHOT:
+        if (!display_save_png(step.file.c_str()))
+            std::fprintf(stderr, "could not write %s\n", step.file.c_str());
+        break;
+    case STEP_QUIT:
+        end_session();
+    }
+}
+
+void script_step() {
+    if (script.next >= script.steps.size()) end_session();
+    apply(script.steps[script.next++]);
+}
+
+bool script_step_while_program_runs(int* key_word) {
+    if (script.next >= script.steps.size()) return false;
+    const Step& step = script.steps[script.next];
+    if (step.kind != STEP_KEY && step.kind != STEP_SHOT) return false;
+    script.next++;
+    if (step.kind == STEP_SHOT) {
+        apply(step);
+        return false;
+    }
+    *key_word = step.value;
+    return true;
+}
