@@ -249,7 +249,11 @@ static void redraw_frames_bottom_up() {
             n->saved_under = create_image_store(n->width, n->height);
             if (n->saved_under) save_under(n);
         }
+        // A frame's items (canvases) are drawn as in the top frame.
+        Widget* real_top = top_frame;
+        top_frame = n;
         draw_frame(n);
+        top_frame = real_top;
         if (n == top_frame) break;
     }
 }
