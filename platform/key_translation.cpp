@@ -146,6 +146,9 @@ int translate_text(KeyTranslator* translator, const char* utf8, PcKey* keys,
         keys[count].scan_code = translator->pending_scan_code;
         keys[count].character = static_cast<int>(code);
         count++;
+        // Text of several characters from one key press (an input method):
+        // only the first came from that key.
+        translator->pending_scan_code = 0;
     }
     translator->pending_scan_code = 0;
     return count;
