@@ -20,3 +20,6 @@ void edit_text(char* text, int x, int y, int pos, int length);
 void draw_bitmap(int x, int y, int* w, int* h, ImageStore** cache, const char* file);
 // Insert mode and the recall buffer, shared by all fields.
 extern int insert_mode;
+// The text with which the last edit (in any field) ended; Ctrl+R brings it
+// back.
+extern char recall_buffer[LABEL_SIZE];
