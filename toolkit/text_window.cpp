@@ -1,8 +1,220 @@
-// The message text window. (Being written.)
+// The message text window: an append-only log kept in a fixed ring buffer,
+// drawn a page at a time, with a scroll bar to page back through it.
+//
+// Ring positions run from 0 to capacity; one slot always stays empty, so the
+// ring is empty exactly when ring_end equals ring_start. Appending draws only
+// the new characters and starts a fresh page when the window is full; the
+// page is redrawn as a whole only when the window is drawn or scrolled.
 #include "toolkit/text_window.h"
 
 #include "platform/host_input.h"
+#include "toolkit/events.h"
+#include "toolkit/frames.h"
 
-void draw_text_window(Widget*) {}
-void text_append(Widget*, const char* text) { transcript_append(text); }
-void text_window_press(Widget*) {}
+enum RedrawMode { REDRAW_NORMAL = -1, REDRAW_PAGE = 1 };
+
+// Normal between calls; set to page redraw just before a redraw, so that the
+// next text_append draws one page from draw_pos.
+static int redraw_mode = REDRAW_NORMAL;
+
+enum {
+    LEFT_MARGIN = 3,
+    LINE_SPACING = 8,
+    WRAP_ROOM = 7,      // a character needs this much room before the edge
+    PAGE_ROOM = 12,     // a line needs this much room above the bottom
+    ARROW_ROOM = 10,    // the arrows' share at each end of the scroll bar
+    SCROLL_BAR_ROOM = 13
+};
+
+static int next_pos(const Widget* w, int p) { return p == w->capacity ? 0 : p + 1; }
+static int prev_pos(const Widget* w, int p) { return p == 0 ? w->capacity : p - 1; }
+// Steps from b forward to a.
+static int distance(const Widget* w, int a, int b) {
+    return (a - b + w->capacity + 1) % (w->capacity + 1);
+}
+
+static bool is_text_window(const Widget* w) {
+    return w && w->kind == WK_TEXT_WINDOW && w->buffer && w->capacity >= 0;
+}
+
+static void clear_page(Widget* w, int* pages) {
+    w->pen_x = LEFT_MARGIN;
+    w->pen_y = 0;
+    bar3d(w->x, w->y, w->x + w->text_width, w->y + w->height, 0, 0);
+    w->top_pos = w->draw_pos;
+    ++*pages;
+}
+
+// The thumb's length is the share of the kept text shown on the page, its
+// position the share before the page.
+static void draw_thumb(const Widget* w) {
+    face_fill(style.pressed_face_colour);
+    long long track = w->height - 2 * ARROW_ROOM;
+    long long total = distance(w, w->ring_end, w->ring_start);
+    int length = (int)track;
+    int top = w->y + ARROW_ROOM;
+    if (total != 0) {
+        length = (int)(distance(w, w->draw_pos, w->top_pos) * track / total);
+        top += (int)(distance(w, w->top_pos, w->ring_start) * track / total);
+    }
+    int left = w->x + w->text_width + 5, right = w->x + w->text_width + 11;
+    bar(left, w->y + ARROW_ROOM, right, top);
+    bar(left, top + length, right, w->y + w->height - ARROW_ROOM);
+    if (length > 0) bevel_box(left, top, 6, length, 0, 1);
+}
+
+static void store_text(Widget* w, const char* text) {
+    for (const char* c = text; *c; c++) {
+        w->buffer[w->ring_end] = *c;
+        w->ring_end = next_pos(w, w->ring_end);
+        if (w->ring_end == w->ring_start) {
+            // Full: the oldest character goes.
+            if (w->top_pos == w->ring_start) w->top_pos = next_pos(w, w->top_pos);
+            if (w->draw_pos == w->ring_start) w->draw_pos = next_pos(w, w->draw_pos);
+            w->ring_start = next_pos(w, w->ring_start);
+        }
+    }
+}
+
+// Draws from draw_pos to ring_end. In page redraw mode at most one page is
+// drawn; otherwise a full page is cleared and the text goes on at its top.
+static void draw_pending_text(Widget* w, int mode, int* pages) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    while (w->draw_pos != w->ring_end) {
+        char c = w->buffer[w->draw_pos];
+        if (w->text_width < w->pen_x + WRAP_ROOM && c != '\n') {
+            w->pen_x = LEFT_MARGIN;
+            w->pen_y += LINE_SPACING;
+        }
+        if (w->height < w->pen_y + PAGE_ROOM) {
+            if (mode == REDRAW_PAGE && *pages == 1) break;
+            clear_page(w, pages);
+        }
+        if (c == '\t') {
+            w->pen_x = (w->pen_x / style.tab_width + 1) * style.tab_width;
+        } else if (c == '\n') {
+            w->pen_y += LINE_SPACING;
+            w->pen_x = LEFT_MARGIN;
+        } else {
+            char one[2] = {c, '\0'};
+            moveto(w->x + w->pen_x, w->y + w->pen_y);
+            outtext(one);
+            w->pen_x = getx() - w->x;
+        }
+        w->draw_pos = next_pos(w, w->draw_pos);
+    }
+}
+
+void text_append(Widget* w, const char* text) {
+    // The mode is taken now: opening the frame below redraws the window,
+    // which sets and resets the mode itself.
+    int mode = redraw_mode;
+    redraw_mode = REDRAW_NORMAL;
+    if (!is_text_window(w) || !text) return;
+    Widget* frame = w->owner;
+    if (!frame) return;
+    if (frame != top_frame) open_frame(frame);
+    if (frame != top_frame) return;  // no memory to open it: the text is dropped
+    if (*text) transcript_append(text);
+
+    hide_pointer();
+    set_client_viewport(frame);
+    setfillstyle(SOLID_FILL, w->background);
+    setcolor(w->foreground);
+    if (mode == REDRAW_NORMAL) w->draw_pos = w->ring_end;
+    store_text(w, text);
+
+    int pages = 0;
+    if (w->draw_pos == w->ring_end)
+        clear_page(w, &pages);
+    else
+        draw_pending_text(w, mode, &pages);
+
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    draw_thumb(w);
+    set_top_frame_viewport();
+}
+
+// Draws one page from top_pos and the thumb.
+static void redraw_page(Widget* w) {
+    w->draw_pos = w->top_pos;
+    w->pen_y = w->height;  // so the first character starts a page
+    redraw_mode = REDRAW_PAGE;
+    text_append(w, "");
+}
+
+void draw_text_window(Widget* w) {
+    if (!is_text_window(w) || !w->owner) return;
+    Widget* frame = w->owner;
+    if (w->fill_width) w->width = frame->width - (w->x + 10);
+    if (w->fill_height) w->height = frame->height - (w->y + 27);
+    w->text_width = w->width - SCROLL_BAR_ROOM;
+    int bar_x = w->x + w->text_width;
+    int light = style.light_edge_colour, dark = style.dark_edge_colour;
+
+    hide_pointer();
+    bevel_box(bar_x + 3, w->y, 10, w->height, 1, 1);
+
+    // Up arrow, its left side lit.
+    moveto(bar_x + 5, w->y + 8);
+    setcolor(dark);
+    linerel(6, 0);
+    linerel(-3, -6);
+    linerel(-3, 5);
+    face_fill(style.face_colour);
+    floodfill(getx() + 2, gety() - 2, dark);
+    setcolor(light);
+    linerel(3, -5);
+
+    // Down arrow, its right side shaded.
+    moveto(bar_x + 5, w->y + w->height - 8);
+    setcolor(light);
+    linerel(6, 0);
+    linerel(-3, 6);
+    linerel(-3, -5);
+    face_fill(style.face_colour);
+    floodfill(getx() + 2, gety() + 2, light);
+    setcolor(dark);
+    moverel(6, -1);
+    linerel(-3, 6);
+
+    redraw_page(w);
+    set_client_viewport(frame);
+}
+
+// Moves top_pos back to the start of a line: n = 1 the line holding it,
+// n = 2 the line before. Lines are counted by '\n' only.
+static void back_to_line_start(Widget* w, int n) {
+    if (w->top_pos == w->ring_start) return;
+    int passed = 0;
+    do {
+        w->top_pos = prev_pos(w, w->top_pos);
+        if (w->buffer[w->top_pos] == '\n') passed++;
+    } while (passed < n && w->top_pos != w->ring_start);
+    if (w->buffer[w->top_pos] == '\n') w->top_pos = next_pos(w, w->top_pos);
+}
+
+void text_window_press(Widget* w) {
+    if (!is_text_window(w)) return;
+    if (event_x <= w->width - 11) return;
+    if (event_y > w->height - ARROW_ROOM) {
+        // Down arrow: one line on, but never past the end of the page shown.
+        while (w->top_pos != w->draw_pos) {
+            char c = w->buffer[w->top_pos];
+            w->top_pos = next_pos(w, w->top_pos);
+            if (c == '\n') break;
+        }
+    } else {
+        int lines = 2;
+        if (event_y >= ARROW_ROOM) {
+            lines = 1;
+            double total = distance(w, w->ring_end, w->ring_start);
+            double track = w->height - 2 * ARROW_ROOM;
+            double share = track > 0 ? total * (event_y - ARROW_ROOM) / track : 0.0;
+            w->top_pos = (int)((w->ring_start + (long long)share) % (w->capacity + 1));
+        }
+        back_to_line_start(w, lines);
+    }
+    redraw_page(w);
+}
