@@ -21,9 +21,10 @@ void display_present_if_due();
 bool display_save_png(const char* path);
 
 // Reads the window system's pending events into the host input state
-// (platform/host_input.h). wait_ms > 0 sleeps up to that long for the first
-// event when none is pending.
-void display_pump_events(int wait_ms);
+// (platform/host_input.h), at most one button change a call. wait_ms > 0
+// sleeps up to that long for the first event when none is pending (less
+// when a present falls due sooner). True when an event was taken.
+bool display_pump_events(int wait_ms);
 
 // Moves the system pointer to screen pixel (x, y) in the real window.
 void display_warp_pointer(int x, int y);

@@ -84,6 +84,9 @@ bool display_open() {
     if (display_is_headless() || display.window) return true;
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The software renderer draws straight into the X window; without this
+    // SDL would put an OpenGL texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!video_driver_usable() || !create_window()) {
         display_close();
@@ -252,40 +255,48 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
 }
 
 // Takes the window system's events until one has to wait for the next
-// pump; false when there were none at all.
-static bool take_events(bool* button_changed) {
+// pump. The first may be waited for up to wait_ms (each look at the window
+// system costs microseconds, so an idle poll makes only this one).
+static bool take_events(int wait_ms, bool* button_changed) {
     SDL_Event e;
-    bool any = false;
-    while (SDL_PollEvent(&e)) {
-        any = true;
+    bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) != 0 : SDL_PollEvent(&e) != 0;
+    bool any = got;
+    while (got) {
         if (!apply_event(e, button_changed)) {
             display.held = e;
             display.holding = true;
             break;
         }
+        got = SDL_PollEvent(&e) != 0;
     }
     return any;
 }
 
-void display_pump_events(int wait_ms) {
+// A wait never keeps a changed screen from being shown when it falls due.
+static int wait_until_present_due(int wait_ms) {
+    if (!framebuffer.changed && !display.must_present) return wait_ms;
+    Uint32 since = SDL_GetTicks() - display.last_present_ms;
+    int until_due = since >= PRESENT_INTERVAL_MS ? 1 : static_cast<int>(PRESENT_INTERVAL_MS - since);
+    return until_due < wait_ms ? until_due : wait_ms;
+}
+
+bool display_pump_events(int wait_ms) {
     if (!display.window) {
         if (wait_ms > 0) SDL_Delay(static_cast<Uint32>(wait_ms));
-        return;
+        return false;
     }
-    bool button_changed = false;
-    bool any = display.holding;
+    bool button_changed = false, any = false;
     if (display.holding) {
+        // The event held back by the last pump comes first; nothing waits.
         display.holding = false;
         apply_event(display.held, &button_changed);
+        wait_ms = 0;
+        any = true;
     }
-    if (take_events(&button_changed)) any = true;
-    SDL_Event e;
-    // Nothing happening: sleep until an event comes or the time is up.
-    if (!any && wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms)) {
-        apply_event(e, &button_changed);
-        take_events(&button_changed);
-    }
+    if (wait_ms > 0) wait_ms = wait_until_present_due(wait_ms);
+    if (take_events(wait_ms, &button_changed)) any = true;
     update_shift_flags();
+    return any;
 }
 
 void display_warp_pointer(int x, int y) {

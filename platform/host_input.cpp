@@ -29,17 +29,26 @@ bool host_pop_key(int* word) {
     return true;
 }
 
-// How long an idle poll sleeps waiting for the first event.
-enum { POLL_WAIT_MS = 5 };
+// How long a poll sleeps waiting for the first event: a few milliseconds,
+// and longer once nothing has happened for a while. An event ends the wait
+// at once, so the longer sleep costs no response time; it only saves the
+// cost of looking at the window system (tens of microseconds) hundreds of
+// times a second.
+enum { POLL_WAIT_MS = 5, IDLE_WAIT_MS = 25, POLLS_BEFORE_IDLE = 40 };
 
 void input_poll() {
+    static int quiet_polls = 0;
     if (script_active()) {
         script_step();
         return;
     }
     // Show what was drawn since the last poll before waiting for input.
     display_present_if_due();
-    display_pump_events(POLL_WAIT_MS);
+    bool idle = quiet_polls >= POLLS_BEFORE_IDLE;
+    if (display_pump_events(idle ? IDLE_WAIT_MS : POLL_WAIT_MS))
+        quiet_polls = 0;
+    else if (!idle)
+        quiet_polls++;
 }
 
 // The hot-path service looks at the clock only every SERVICE_STRIDE calls

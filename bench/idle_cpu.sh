@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# How much of one core the program uses while it sits idle in its window.
+# Runs BINARY_DIR/sonolyx under Xvfb, lets it settle, then reads its CPU
+# time from /proc over SECONDS seconds.
+# Usage: bench/idle_cpu.sh BINARY_DIR [SECONDS]
+set -u
+binary_dir=${1:?usage: idle_cpu.sh BINARY_DIR [SECONDS]}
+seconds=${2:-5}
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 90 190); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.05
+    done
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "could not start Xvfb"; exit 1; }
+export DISPLAY=":$n"
+
+cd "$work" || exit 1
+env -u SONOLYX_HEADLESS SDL_AUDIODRIVER=dummy "$binary_dir/sonolyx" >/dev/null 2>&1 &
+program_pid=$!
+xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Sonolyx$' >/dev/null
+sleep 1  # start-up drawing done
+
+ticks() {
+    local fields
+    read -r -a fields <"/proc/$program_pid/stat"
+    # utime and stime; the name field has no blanks here.
+    echo $((fields[13] + fields[14]))
+}
+run_ns() { cut -d' ' -f1 "/proc/$program_pid/schedstat"; }
+t0=$(ticks)
+n0=$(run_ns)
+sleep "$seconds"
+t1=$(ticks)
+n1=$(run_ns)
+hz=$(getconf CLK_TCK)
+echo "idle for ${seconds} s: $(awk -v t=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%.2f", 100 * t / hz / s }')% of one core (/proc/PID/stat, ${hz} ticks a second)"
+echo "                $(awk -v n=$((n1 - n0)) -v s="$seconds" \
+    'BEGIN { printf "%.2f", 100 * n / 1e9 / s }')% of one core (/proc/PID/schedstat, run time in ns)"

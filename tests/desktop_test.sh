@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The real program in a real X window (Xvfb): the window, its scale, the
+# pointer and clicks from the X server, and the end on SIGTERM.
+# Usage: desktop_test.sh BINARY_DIR SOURCE_DIR
+set -u
+binary_dir=$1
+
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIPPED: Xvfb is not installed"
+    exit 0
+fi
+for tool in xdotool import /usr/bin/convert; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# An X server on the first free display number.
+start_xvfb() {
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1400x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            if [ -e "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    done
+    return 1
+}
+start_xvfb || fail "could not start Xvfb"
+
+cd "$work" || fail "no work folder"
+env -u SONOLYX_HEADLESS -u SONOLYX_NO_MOUSE -u SOUND SDL_AUDIODRIVER=dummy \
+    "$binary_dir/sonolyx" >"$work/out.txt" 2>"$work/err.txt" &
+program_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Sonolyx$' | head -1)
+[ -n "$window" ] || fail "no window titled Sonolyx"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+# The screen has room for the doubled picture.
+[ "$geometry" = "1280x960" ] || fail "window is $geometry, not 1280x960"
+scale=2
+
+shot() { import -window "$window" "$work/shot.png" || fail "no screenshot"; }
+# The colours (#RRGGBB) in a rectangle of screen pixels of the last shot.
+colours() {
+    /usr/bin/convert "$work/shot.png" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" \
+        txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p' | sort -u | tr '\n' ' '
+}
+point() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)); }
+# Repeats a check on fresh shots for up to about 5 seconds.
+wait_for() {
+    for _ in $(seq 25); do
+        shot
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+CYAN="#00AAAA"
+BLACK="#000000"
+WHITE="#FFFFFF"
+
+# The cyan on black cross-hatch, and nothing else.
+is_desktop() { [ "$(colours "$@")" = "$BLACK $CYAN " ]; }
+
+# A middle press on the Spectrogram window's title bar closes it, which
+# uncovers the desktop on the lower half. A press sent while the program
+# is still starting may be lost, so it is sent again until it worked.
+closed=no
+for _ in 1 2 3 4 5; do
+    point 320 250
+    xdotool click --delay 0 2
+    if wait_for is_desktop 200 400 16 16; then
+        closed=yes
+        break
+    fi
+done
+[ $closed = yes ] || fail "the desktop did not show after closing the Spectrogram window (saw $(colours 200 400 16 16))"
+
+# The arrow follows the pointer: white outline at its tip, black inside,
+# where the desktop shows cyan in the same place of the pattern.
+tip_is_white() { [ "$(colours 100 400 1 1)" = "$WHITE " ]; }
+point 100 400
+wait_for tip_is_white || fail "no white arrow tip at (100, 400) (saw $(colours 100 400 1 1))"
+[ "$(colours 100 400 10 1)" = "$WHITE " ] || fail "arrow's top edge is not white: $(colours 100 400 10 1)"
+[ "$(colours 101 401 3 3)" = "$BLACK " ] || fail "arrow is not black inside: $(colours 101 401 3 3)"
+case "$(colours 141 401 3 3)" in *"$CYAN"*) ;; *) fail "desktop pattern has no cyan beside the arrow" ;; esac
+
+kill -TERM "$program_pid"
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "program still running 10 s after SIGTERM"
+wait "$program_pid"
+status=$?
+program_pid=""
+[ $status -eq 0 ] || fail "program ended with status $status after SIGTERM"
+echo "PASS"
