@@ -19,9 +19,27 @@ void fill_row(int y, int x0, int x1) {
     for (int x = x0; x <= x1; x++) row[x] = colours[x & 7];
 }
 
+// Narrow bars (the columns of a plot) are stored byte by byte: a call to
+// memset per row would cost more than the pixels.
 void fill_clipped(const Span& area) {
-    for (int y = area.y0; y <= area.y1; y++) fill_row(y, area.x0, area.x1);
     framebuffer.changed = true;
+    int width = area.x1 - area.x0 + 1;
+    if (width > 8) {
+        for (int y = area.y0; y <= area.y1; y++) fill_row(y, area.x0, area.x1);
+        return;
+    }
+    unsigned char colour = (unsigned char)bgi.fill_color;
+    unsigned char* p = &framebuffer.pixels[area.y0][area.x0];
+    if (bgi.fill_style == SOLID_FILL || bgi.fill_style == EMPTY_FILL) {
+        if (bgi.fill_style == EMPTY_FILL) colour = 0;
+        for (int y = area.y0; y <= area.y1; y++, p += SCREEN_WIDTH)
+            for (int i = 0; i < width; i++) p[i] = colour;
+        return;
+    }
+    for (int y = area.y0; y <= area.y1; y++, p += SCREEN_WIDTH) {
+        unsigned bits = bgi.fill_pattern[y & 7];
+        for (int i = 0; i < width; i++) p[i] = (bits & (0x80 >> ((area.x0 + i) & 7))) ? colour : 0;
+    }
 }
 
 void bar(int left, int top, int right, int bottom) {

@@ -16,6 +16,27 @@ static long long ceil_div(long long a, long long b) {  // b > 0
 
 static bool pattern_bit(unsigned pattern, long long i) { return (pattern >> (15 - (i & 15))) & 1; }
 
+// The stepping loop, compiled once per pattern/mode combination so the
+// common solid copy line has nothing but the Bresenham step inside.
+template <bool SOLID, bool XOR>
+static void step_line(unsigned char* p, int count, int phase, int r, int two_dm, int two_dn, long major_step,
+                      long minor_step, unsigned pattern, unsigned char colour) {
+    for (int i = 0; i < count; i++) {
+        if (i > 0) {
+            r += two_dn;
+            if (r >= two_dm) {
+                r -= two_dm;
+                p += minor_step;
+            }
+            p += major_step;
+        }
+        if (SOLID || pattern_bit(pattern, phase + i)) {
+            if (XOR) *p ^= colour;
+            else *p = colour;
+        }
+    }
+}
+
 // The line is stepped along its major axis; pixel i (0..dm) lies at major
 // m0 + sm * i and minor n0 + sn * q(i), q(i) = floor((2 i dn + dm) / (2 dm)),
 // which is Bresenham's choice. The visible range of i is worked out first,
@@ -59,24 +80,40 @@ void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, 
         }
         if (i0 > i1) return;
     }
-    long long num = 2 * i0 * dn + dm;
-    long long q = num / (2 * dm), r = num % (2 * dm);
+    long long q = 0, r = dm;
+    if (i0 > 0) {
+        long long num = 2 * i0 * dn + dm;
+        q = num / (2 * dm);
+        r = num % (2 * dm);
+    }
     int m = m0 + sm * (int)i0, n = n0 + sn * (int)q;
     int x = x_major ? m : n, y = x_major ? n : m;
-    long offset = (long)y * SCREEN_WIDTH + x;
+    unsigned char* p = &framebuffer.pixels[y][x];
     long major_step = x_major ? sx : (long)sy * SCREEN_WIDTH;
     long minor_step = x_major ? (long)sy * SCREEN_WIDTH : sx;
-    unsigned char* pixels = &framebuffer.pixels[0][0];
-    long long two_dm = 2 * dm, two_dn = 2 * dn;
-    bool solid = (pattern & 0xFFFF) == 0xFFFF;
+    // The error term stays below 2 * dm: int arithmetic unless the line is
+    // absurdly long.
+    int count = (int)(i1 - i0 + 1), phase = (int)(i0 & 15);
+    unsigned char colour = (unsigned char)color;
+    bool solid = (pattern & 0xFFFF) == 0xFFFF, xor_mode = mode == XOR_PUT;
+    if (dm < (1 << 28)) {
+        int ir = (int)r, tdm = (int)(2 * dm), tdn = (int)(2 * dn);
+        if (solid && !xor_mode) step_line<true, false>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
+        else if (solid) step_line<true, true>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
+        else if (!xor_mode) step_line<false, false>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
+        else step_line<false, true>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
+        return;
+    }
     for (long long i = i0; i <= i1; i++) {
-        if (solid || pattern_bit(pattern, i)) plot_mode(pixels + offset, mode, color);
-        r += two_dn;
-        if (r >= two_dm) {
-            r -= two_dm;
-            offset += minor_step;
+        if (i > i0) {
+            r += 2 * dn;
+            if (r >= 2 * dm) {
+                r -= 2 * dm;
+                p += minor_step;
+            }
+            p += major_step;
         }
-        offset += major_step;
+        if (solid || pattern_bit(pattern, i)) plot_mode(p, mode, color);
     }
 }
 

@@ -1,6 +1,7 @@
 // Text in the 8x8 bitmap font and the stroke font, horizontal or rotated 90
 // degrees counter-clockwise, justified around the given point. Only the
 // glyphs' ink is set, in the current colour; the background stays.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/bgi_internal.h"
@@ -103,17 +104,36 @@ static void text_dot(int x, int y, int size) {
     for (int row = s.y0; row <= s.y1; row++) std::memset(&framebuffer.pixels[row][s.x0], bgi.color, s.x1 - s.x0 + 1);
 }
 
+// For each glyph row byte, the 8 screen bytes it covers as a mask: 0xFF
+// where the bit is set, in memory order, so one 64-bit blend writes a row.
+struct RowMasks {
+    unsigned char bytes[256][8];
+};
+
+static RowMasks make_row_masks() {
+    RowMasks m;
+    for (int bits = 0; bits < 256; bits++)
+        for (int k = 0; k < 8; k++) m.bytes[bits][k] = (bits & (0x80 >> k)) ? 0xFF : 0;
+    return m;
+}
+
+static const RowMasks ROW_MASKS = make_row_masks();
+
 // Horizontal size-1 bitmap text wholly inside the clip rectangle: the hot
 // path of every label.
 static void bitmap_text_unclipped(int left, int top, const unsigned char* text) {
-    unsigned char colour = (unsigned char)bgi.color;
+    const RowMasks& masks = ROW_MASKS;
+    uint64_t colour = 0x0101010101010101ull * (unsigned char)bgi.color;
     for (int i = 0; text[i]; i++) {
         const unsigned char* glyph = bitmap_font[text[i]];
         unsigned char* dst = &framebuffer.pixels[top][left + 8 * i];
         for (int row = 0; row < 8; row++, dst += SCREEN_WIDTH) {
-            unsigned bits = glyph[row];
-            for (int k = 0; bits; k++, bits = (bits << 1) & 0xFF)
-                if (bits & 0x80) dst[k] = colour;
+            if (!glyph[row]) continue;
+            uint64_t mask, old;
+            std::memcpy(&mask, masks.bytes[glyph[row]], 8);
+            std::memcpy(&old, dst, 8);
+            old = (old & ~mask) | (colour & mask);
+            std::memcpy(dst, &old, 8);
         }
     }
 }
