@@ -72,11 +72,15 @@ static bool read_picture(const char* file, unsigned char* header, BmpLayout* lay
     return ok;
 }
 
+// setpalette(n, n) points colour n at palette register n; the register then
+// gets the picture's colour. In this order the colour holds whether the
+// drawing layer treats setpalette as a register mapping or as loading a
+// standard EGA colour.
 static void load_palette(const unsigned char* header, int base) {
     for (int i = 0; i < PALETTE_ENTRIES; i++) {
         const unsigned char* entry = header + PALETTE_OFFSET + 4 * i;  // blue, green, red, 0
-        setrgbpalette(base + i, entry[2] >> 2, entry[1] >> 2, entry[0] >> 2);
         setpalette(base + i, base + i);
+        setrgbpalette(base + i, entry[2] >> 2, entry[1] >> 2, entry[0] >> 2);
     }
 }
 
