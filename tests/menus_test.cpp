@@ -272,3 +272,24 @@ TEST_F(MenuTest, NotAMenuDoesNothing) {
     EXPECT_EQ(popup(frame, "move 100 100\n"), SPARE_COUNT + 1);
     popup_menu(nullptr);
 }
+
+TEST_F(MenuTest, ARightPressOnAFramePopsItsMenuUpFromTheMainLoop) {
+    Widget* frame = keep(create_widget(nullptr, WK_FRAME, ATTR_WIDTH, 400, ATTR_HEIGHT, 400,
+                                       ATTR_MENU, menu, 0));
+    menu->notify_proc = [](Widget* m) {
+        record_call(m);
+        quit_requested = 1;
+    };
+    std::string error;
+    ASSERT_TRUE(script_load(std::string("move 300 300\nmove 200 200\ndown right\nup right\n"
+                                        "move 220 224\ndown left\nup left\n") + SPARE_STEPS,
+                            &error))
+        << error;
+    popup_running = true;
+    main_loop(frame);
+    popup_running = false;
+    EXPECT_EQ(script_steps_left(), SPARE_COUNT);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].menu, menu);
+    EXPECT_EQ(calls[0].selected, 2);
+}

@@ -2,16 +2,26 @@
 // scrolling, checked through its fields and the pixels it draws.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
+#include "platform/script.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 #include "toolkit/text_window.h"
 
 namespace {
+
+// A main loop that never ended would run its script dry, and that ends the
+// program with status 0; make it a failure instead.
+bool loop_running = false;
+void fail_if_loop_running() {
+    if (loop_running) _exit(3);
+}
 
 std::string transcript;
 void keep_transcript(const char* text) { transcript += text; }
@@ -304,4 +314,22 @@ TEST_F(TextWindowTest, DrawsTheTextAreaAndTheScrollBar) {
         {tw + 7, WINDOW_HEIGHT - 8, 15, "down arrow base, light"},
     };
     for (const auto& p : pixels) EXPECT_EQ(pixel(p.x, p.y), p.colour) << p.what;
+}
+
+TEST_F(TextWindowTest, AClickOnTheUpArrowThroughTheMainLoopScrolls) {
+    append_lines("abc\n", 50);
+    ASSERT_EQ(window->top_pos, 168);
+    // The up arrow at window (width - 5, 5); then a middle press on the
+    // title bar closes the only frame and ends the loop.
+    std::string script = "move 300 300\nclick " + std::to_string(WINDOW_X + window->width - 5) + " " +
+                         std::to_string(WINDOW_Y + 5) + "\nmove 100 " + std::to_string(FRAME_Y + 10) +
+                         "\ndown middle\nup middle\nmove 1 1\nmove 2 2\n";
+    std::string error;
+    ASSERT_TRUE(script_load(script, &error)) << error;
+    std::atexit(fail_if_loop_running);
+    loop_running = true;
+    main_loop(frame);
+    loop_running = false;
+    EXPECT_EQ(script_steps_left(), 2);
+    EXPECT_EQ(window->top_pos, 164);
 }
