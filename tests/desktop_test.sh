@@ -3,7 +3,7 @@
 # pointer and clicks from the X server, and the end on SIGTERM.
 # Usage: desktop_test.sh BINARY_DIR SOURCE_DIR
 set -u
-binary_dir=$1
+binary_dir=$(cd "$1" && pwd)
 
 if ! command -v Xvfb >/dev/null; then
     echo "SKIPPED: Xvfb is not installed"
