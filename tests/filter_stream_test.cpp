@@ -1,0 +1,241 @@
+// Filtering a range of a WAV file into a new one: samples against a direct
+// reading of the section equations, ranges that leave the file, the pad
+// byte, and write failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "spectrum/filter_stream.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+// The section equations, written out for a cascade given as rows of
+// A, C, F, L, B, H; states start at 0.
+std::vector<double> reference(const std::vector<std::vector<double>>& rows,
+                              const std::vector<double>& input) {
+    std::vector<double> s1(rows.size(), 0.0), s2(rows.size(), 0.0), out;
+    for (double x : input) {
+        for (size_t i = 0; i < rows.size(); i++) {
+            double A = rows[i][0], C = rows[i][1], F = rows[i][2];
+            double L = rows[i][3], B = rows[i][4], H = rows[i][5];
+            double t = x + s1[i] + F * s2[i];
+            double y = L * s1[i] + B * s2[i] - H * t;
+            double old_s2 = s2[i];
+            s2[i] = s2[i] - A * t;
+            s1[i] = s1[i] + C * old_s2;
+            x = y;
+        }
+        out.push_back(x);
+    }
+    return out;
+}
+
+Cascade make_cascade(const std::vector<std::vector<double>>& rows) {
+    Cascade c{};
+    c.count = (int)rows.size();
+    for (size_t i = 0; i < rows.size(); i++) {
+        const std::vector<double>& r = rows[i];
+        c.sections[i] = Biquad{r[0], r[1], r[2], r[3], r[4], r[5], 0.0, 0.0};
+    }
+    return c;
+}
+
+// Samples of the output as stored: 8-bit as unsigned bytes, wider signed.
+long stored(const Bytes& file, int width, size_t i) {
+    const unsigned char* p = file.data() + 44 + i * width;
+    if (width == 1) return p[0];
+    unsigned long v = 0;
+    for (int k = width - 1; k >= 0; k--) v = (v << 8) | p[k];
+    unsigned long sign = 1ul << (8 * width - 1);
+    return v >= sign ? (long)v - (long)(sign << 1) : (long)v;
+}
+
+// The reference's value as the file should hold it.
+long expected_stored(double y, int width) {
+    double m = width == 1 ? 127.0 : 32767.0;
+    if (y > m) y = m;
+    else if (y < -m) y = -m;
+    return width == 1 ? (long)(y + 128.0) : (long)y;
+}
+
+FILE* file_with(const Bytes& bytes) {
+    FILE* f = tmpfile();
+    if (f && !bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (f) std::rewind(f);
+    return f;
+}
+
+Bytes contents(FILE* f) {
+    Bytes out;
+    std::fflush(f);
+    std::rewind(f);
+    int ch;
+    while ((ch = std::fgetc(f)) != EOF) out.push_back((unsigned char)ch);
+    return out;
+}
+
+// A file with `offset` header bytes of 0xEE and then the samples.
+Bytes input_file(unsigned long offset, int width, const std::vector<long>& samples) {
+    Bytes b(offset, 0xEE);
+    for (long s : samples) {
+        if (width == 1) s += 128;
+        for (int k = 0; k < width; k++) b.push_back((unsigned char)((s >> (8 * k)) & 0xFF));
+    }
+    return b;
+}
+
+// A two-section filter: a resonant low-pass and a high-boosting section.
+const std::vector<std::vector<double>> TWO_SECTIONS = {
+    {0.3, 0.2, 0.9, 0.4, 0.7, -0.25},
+    {0.6, 0.05, 0.3, 1.1, -0.8, -1.3},
+};
+
+}  // namespace
+
+TEST(FilterStream, SamplesMatchTheEquationsIn8And16Bits) {
+    for (int width : {1, 2}) {
+        SCOPED_TRACE(width);
+        long top = width == 1 ? 127 : 32767, low = width == 1 ? -128 : -32768;
+        std::vector<long> samples;
+        for (int i = 0; i < 300; i++)
+            samples.push_back(i % 50 == 0 ? top : i % 71 == 0 ? low
+                                                : (long)(top * 0.6 * std::sin(i * 0.3)));
+        FILE* in = file_with(input_file(58, width, samples));
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade cascade = make_cascade(TWO_SECTIONS);
+        SampleLayout layout = {width, 58, 8000.0};
+        // Samples 11 .. 260.
+        ASSERT_EQ(filter_stream(in, out, layout, 11, 250, &cascade), FILTER_STREAM_OK);
+        Bytes file = contents(out);
+        ASSERT_EQ(file.size(), 44u + 250 * width);
+
+        std::vector<double> x(samples.begin() + 10, samples.begin() + 260);
+        std::vector<double> y = reference(TWO_SECTIONS, x);
+        int saturated = 0;
+        for (size_t i = 0; i < y.size(); i++) {
+            ASSERT_EQ(stored(file, width, i), expected_stored(y[i], width)) << "sample " << i;
+            if (std::fabs(y[i]) > top) saturated++;
+        }
+        EXPECT_GT(saturated, 0);  // the fixture does reach full scale
+        std::fclose(in);
+        std::fclose(out);
+    }
+}
+
+TEST(FilterStream, ZeroSectionsCopyWithTheSymmetricClamp) {
+    struct Case {
+        int width;
+        std::vector<long> in;
+        std::vector<long> out;  // as stored
+    };
+    const Case cases[] = {
+        {2, {-32768, -1, 0, 32767}, {-32767, -1, 0, 32767}},
+        {1, {-128, -1, 0, 127}, {1, 127, 128, 255}},
+        // Wider samples keep their own width and full scale.
+        {3, {-8388608, -70000, 8388607}, {-8388607, -70000, 8388607}},
+        {4, {-2147483648L, 123456789, 2147483647L}, {-2147483647L, 123456789, 2147483647L}},
+    };
+    for (const Case& c : cases) {
+        FILE* in = file_with(input_file(44, c.width, c.in));
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade none{};
+        SampleLayout layout = {c.width, 44, 11025.0};
+        ASSERT_EQ(filter_stream(in, out, layout, 1, c.in.size(), &none), FILTER_STREAM_OK);
+        Bytes file = contents(out);
+        for (size_t i = 0; i < c.out.size(); i++) EXPECT_EQ(stored(file, c.width, i), c.out[i]);
+        std::fclose(in);
+        std::fclose(out);
+    }
+}
+
+TEST(FilterStream, PositionsOutsideTheFileReadAsZero) {
+    // Data at offset 3, 16-bit: sample 1 at byte 3, sample 0 at byte 1 (in
+    // the header), sample -1 would start before the file.
+    std::vector<long> samples = {1000, 2000, 3000};
+    Bytes bytes = input_file(3, 2, samples);
+    struct Case {
+        long long first;
+        unsigned long count;
+        std::vector<long> out;
+    };
+    const Case cases[] = {
+        {2, 5, {2000, 3000, 0, 0, 0}},               // runs past the end
+        {-2, 4, {0, 0, (short)0xEEEE, 1000}},        // sample 0 is header bytes
+        {50, 3, {0, 0, 0}},                           // wholly past the end
+        {-FAR_SAMPLE, 2, {0, 0}},
+        {FAR_SAMPLE, 2, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        FILE* in = file_with(bytes);
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade none{};
+        SampleLayout layout = {2, 3, 8000.0};
+        ASSERT_EQ(filter_stream(in, out, layout, c.first, c.count, &none), FILTER_STREAM_OK);
+        Bytes file = contents(out);
+        ASSERT_EQ(file.size(), 44 + 2 * c.count);
+        for (size_t i = 0; i < c.out.size(); i++) EXPECT_EQ(stored(file, 2, i), c.out[i]);
+        std::fclose(in);
+        std::fclose(out);
+    }
+}
+
+TEST(FilterStream, RingOutPastTheEndFollowsTheEquations) {
+    std::vector<long> samples = {20000, -5000, 0, 3000};
+    FILE* in = file_with(input_file(44, 2, samples));
+    FILE* out = tmpfile();
+    ASSERT_TRUE(in && out);
+    Cascade cascade = make_cascade(TWO_SECTIONS);
+    SampleLayout layout = {2, 44, 8000.0};
+    const unsigned long count = 5000;  // more than one block
+    ASSERT_EQ(filter_stream(in, out, layout, 1, count, &cascade), FILTER_STREAM_OK);
+    Bytes file = contents(out);
+    std::vector<double> x(count, 0.0);
+    for (size_t i = 0; i < samples.size(); i++) x[i] = samples[i];
+    std::vector<double> y = reference(TWO_SECTIONS, x);
+    for (size_t i = 0; i < count; i++) ASSERT_EQ(stored(file, 2, i), expected_stored(y[i], 2));
+    std::fclose(in);
+    std::fclose(out);
+}
+
+TEST(FilterStream, OddDataEndsWithAPadByte) {
+    for (unsigned long count : {4ul, 5ul}) {
+        FILE* in = file_with(input_file(44, 1, {1, 2, 3, 4, 5}));
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade none{};
+        SampleLayout layout = {1, 44, 8000.0};
+        ASSERT_EQ(filter_stream(in, out, layout, 1, count, &none), FILTER_STREAM_OK);
+        Bytes file = contents(out);
+        ASSERT_EQ(file.size(), 44 + count + (count & 1));
+        EXPECT_EQ(file[40], count);  // data size without the pad
+        EXPECT_EQ(file[4], 36 + count + (count & 1));
+        EXPECT_EQ(file[44 + count - 1], 128 + count);
+        if (count & 1) {
+            EXPECT_EQ(file.back(), 0);
+        }
+        std::fclose(in);
+        std::fclose(out);
+    }
+}
+
+TEST(FilterStream, AFailedWriteIsReported) {
+    FILE* in = file_with(input_file(44, 2, {1, 2, 3}));
+    FILE* out = std::fopen("/dev/full", "wb");
+    if (!out) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(in);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    Cascade none{};
+    SampleLayout layout = {2, 44, 8000.0};
+    EXPECT_EQ(filter_stream(in, out, layout, 1, 3, &none), FILTER_STREAM_WRITE_ERROR);
+    std::fclose(in);
+    std::fclose(out);
+}
