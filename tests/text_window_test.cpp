@@ -119,6 +119,16 @@ TEST_F(TextWindowTest, AppendOpensOrRaisesTheFrameAndKeepsTheTranscript) {
     EXPECT_EQ(transcript, "hello\nmore");
 }
 
+TEST_F(TextWindowTest, RedrawingTheWindowOfALowerFrameLeavesTheStackAlone) {
+    text_append(window, "kept\n");
+    Widget* other = keep(create_widget(nullptr, WK_FRAME, ATTR_X, 400, ATTR_Y, 300, 0));
+    open_frame(other);
+    draw_frame(frame);
+    EXPECT_EQ(top_frame, other);
+    EXPECT_EQ(window->top_pos, 0);
+    EXPECT_EQ(window->draw_pos, window->ring_end);
+}
+
 TEST_F(TextWindowTest, TextIsDroppedWhenTheFrameCannotBeOpened) {
     Widget* other = keep(create_widget(nullptr, WK_FRAME, ATTR_X, 100, ATTR_Y, 60, 0));
     open_frame(other);

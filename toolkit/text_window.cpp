@@ -114,8 +114,14 @@ void text_append(Widget* w, const char* text) {
     if (!is_text_window(w) || !text) return;
     Widget* frame = w->owner;
     if (!frame) return;
-    if (frame != top_frame) open_frame(frame);
-    if (frame != top_frame) return;  // no memory to open it: the text is dropped
+    if (mode == REDRAW_NORMAL) {
+        if (frame != top_frame) open_frame(frame);
+        if (frame != top_frame) return;  // no memory to open it: the text is dropped
+    } else if (!frame->is_open) {
+        // A page redraw is part of drawing the frame, which may be a lower
+        // one being rebuilt in stacking order: it must not raise it.
+        return;
+    }
     if (*text) transcript_append(text);
 
     hide_pointer();
