@@ -257,3 +257,32 @@ TEST_F(ItemsTest, SetLabelHidesTheArrowFirst) {
     set_label(b, b->label);
     EXPECT_EQ(std::memcmp(after.pixels, framebuffer.pixels, sizeof after.pixels), 0);
 }
+
+TEST_F(ItemsTest, ImageButtonKeepsItsPictureWhenPressed) {
+    std::string picture = picture_file(".bmp");
+    ASSERT_TRUE(write_file(picture, make_bmp(6, 4)));
+    unsetenv("BMP");
+    Widget* b = create_widget(frame, WK_BUTTON, ATTR_LABEL, picture.c_str(), ATTR_BUTTON_IMAGE, 1,
+                              ATTR_X, 40, ATTR_Y, 50, 0);
+    open_frame(frame);
+    std::remove(picture.c_str());
+    auto wrong_picture_pixels = [] {
+        int wrong = 0;
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 6; x++) wrong += client_pixel(43 + x, 53 + y) != fixture_colour(x, y);
+        return wrong;
+    };
+    // The picture 3 pixels inside a box of 11 by 9 that is not filled.
+    EXPECT_EQ(wrong_picture_pixels(), 0);
+    EXPECT_EQ(client_pixel(40, 50), 15);
+    EXPECT_EQ(client_pixel(51, 59), 0);
+    EXPECT_EQ(client_pixel(42, 52), 7);
+    // Pressed in update mode: the edges change, the picture stays.
+    set_client_viewport(frame);
+    draw_full_mode = 0;
+    draw_item(b, 1);
+    draw_full_mode = 1;
+    EXPECT_EQ(client_pixel(40, 50), 0);
+    EXPECT_EQ(client_pixel(51, 59), 15);
+    EXPECT_EQ(wrong_picture_pixels(), 0);
+}
