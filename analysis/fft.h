@@ -4,7 +4,9 @@
 // Everything here works on a block of doubles handed in by the caller and
 // reads no window or field, so it can be tested and timed on its own; the
 // notify and plot procedures read the FFT length and Window fields and pass
-// their values in.
+// their values in. fht and real_fft only read tables made on their first
+// call; apply_window keeps the weights of its last call, so it is not for use
+// from two threads at once.
 #pragma once
 
 // Largest FFT length; every caller's block holds this many doubles.
@@ -54,7 +56,8 @@ double compute_window_mean(int n, int window_choice);
 //   Triang      2 * (1 - |u|)
 //   Parab       (1 - u^2) / mean       (weight 0 if mean is not positive)
 //   Raised Cos  1 - cos(2*pi*i/n)
-// Any other choice, or n < 1, leaves the block untouched. mean is only used
+// Any other choice, or n outside 1..FFT_MAX_LENGTH, leaves the block
+// untouched. mean is only used
 // by Parab and should be compute_window_mean(n, WINDOW_PARAB).
 void apply_window(double* values, int n, int window_choice, double mean);
 
