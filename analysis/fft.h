@@ -57,8 +57,8 @@ double compute_window_mean(int n, int window_choice);
 //   Parab       (1 - u^2) / mean       (weight 0 if mean is not positive)
 //   Raised Cos  1 - cos(2*pi*i/n)
 // Any other choice, or n outside 1..FFT_MAX_LENGTH, leaves the block
-// untouched. mean is only used
-// by Parab and should be compute_window_mean(n, WINDOW_PARAB).
+// untouched. mean is only used by Parab and should be
+// compute_window_mean(n, WINDOW_PARAB).
 void apply_window(double* values, int n, int window_choice, double mean);
 
 // The FFT length for a requested value: the smallest power of two that is
