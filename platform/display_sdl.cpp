@@ -237,6 +237,10 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
             host_push_key(key.scan_code, key.character);
         break;
     }
+    case SDL_KEYUP:
+        // Text typed later without a key press (an input method) has no key.
+        display.keys.pending_scan_code = 0;
+        break;
     case SDL_TEXTINPUT: {
         PcKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
         int count = translate_text(&display.keys, e.text.text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
