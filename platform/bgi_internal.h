@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framebuffer.h"
+#include "platform/graphics.h"
 
 struct BgiState {
     // The viewport in screen coordinates and its clip flag.
@@ -55,6 +56,6 @@ void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, 
 void draw_styled_line(int x1, int y1, int x2, int y2);
 
 inline void plot_mode(unsigned char* p, int mode, int color) {
-    if (mode == 1) *p ^= (unsigned char)color;
+    if (mode == XOR_PUT) *p ^= (unsigned char)color;
     else *p = (unsigned char)color;
 }

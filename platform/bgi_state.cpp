@@ -94,10 +94,11 @@ bool clip_to_screen(int x0, int y0, int x1, int y1, Span* out) {
     return clip_rect(x0, y0, x1, y1, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, out);
 }
 
-// A viewport must lie on the screen with its corners in order; otherwise
-// the call is refused with grError, as Borland's is.
+// Reversed corners are refused with grError. A viewport reaching past the
+// screen is kept as given (refusing it would leave the old one in place and
+// draw at the wrong offset); the clip rectangle is cut to the screen.
 void setviewport(int left, int top, int right, int bottom, int clip) {
-    if (left < 0 || top < 0 || right >= SCREEN_WIDTH || bottom >= SCREEN_HEIGHT || left > right || top > bottom) {
+    if (left > right || top > bottom) {
         bgi.error = grError;
         return;
     }

@@ -105,7 +105,8 @@ void clearviewport();
 
 // ---- Viewport and current position ----
 // setviewport moves the current position to (0, 0) of the new viewport. A
-// viewport off the screen or with its corners reversed is refused (grError).
+// viewport may reach past the screen (a frame dragged to the edge): output is
+// still cut to the screen. One with its corners reversed is refused (grError).
 void setviewport(int left, int top, int right, int bottom, int clip);
 void getviewsettings(viewporttype* viewport);
 void moveto(int x, int y);
@@ -162,8 +163,8 @@ void floodfill(int x, int y, int border);
 // ---- Text ----
 // DEFAULT_FONT: 8x8 bitmap, scaled by charsize (8 * charsize pixels a
 // character, 8 * charsize high). SMALL_FONT: stroke font whose charsize 4 is
-// its normal size (capitals about 6 pixels, textheight 8, characters 4 to 7
-// pixels wide); sizes 1..10 scale it by 1/3, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2,
+// its normal size (capitals 7 pixels high, textheight 8, characters 2 to 7
+// pixels wide, the space 4); sizes 1..10 scale it by 1/3, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2,
 // 3, 4. The other stroke font names draw with the same font. VERT_DIR turns
 // the text 90 degrees counter-clockwise (it reads upwards).
 void settextstyle(int font, int direction, int charsize);

@@ -81,13 +81,35 @@ TEST_F(ClipTest, SetviewportMovesTheCurrentPosition) {
     EXPECT_EQ(count_colour(WHITE, 10, 10, 15, 10), 6);
 }
 
-TEST_F(ClipTest, BadViewportIsRefused) {
-    setviewport(10, 10, 700, 100, 1);
+TEST_F(ClipTest, ReversedViewportIsRefused) {
+    setviewport(10, 100, 700, 10, 1);
     EXPECT_EQ(graphresult(), grError);
     EXPECT_EQ(graphresult(), grOk);
     viewporttype v;
     getviewsettings(&v);
-    EXPECT_EQ(v.right, 639);
+    EXPECT_EQ(v.bottom, 479);
+}
+
+// A frame dragged past the screen edge keeps its offset; only the screen
+// cuts its output.
+TEST_F(ClipTest, ViewportPastTheScreenEdge) {
+    struct Case {
+        int left, top, right, bottom, pixels;
+    } cases[] = {{600, 10, 700, 50, 40 * 41}, {-30, -20, 20, 20, 21 * 21}, {700, 500, 800, 600, 0}};
+    for (const Case& c : cases) {
+        cleardevice();
+        setviewport(c.left, c.top, c.right, c.bottom, 1);
+        EXPECT_EQ(graphresult(), grOk);
+        setfillstyle(SOLID_FILL, RED);
+        bar(0, 0, 1000, 1000);
+        setcolor(RED);
+        line(0, 0, 1000, 1000);
+        outtextxy(30, 30, "text");
+        putpixel(40, 40, RED);
+        floodfill(1, 0, WHITE);
+        EXPECT_EQ(count_colour(RED), c.pixels) << c.left << "," << c.top;
+        EXPECT_EQ(pixel(c.left < 0 ? 0 : 639, 10), c.pixels ? RED : 0);
+    }
 }
 
 TEST_F(ClipTest, GetpixelIsViewportRelativeAndZeroOffScreen) {
