@@ -20,9 +20,9 @@ struct Display {
     Uint32 last_present_ms;
     bool must_present;  // the window's contents were lost (exposed, resized)
     KeyTranslator keys;
-    // A poll takes at most one button change, so that a quick click is seen
-    // as a press and then a release: the second change waits here, and the
-    // events after it stay in the window system's queue.
+    // A poll ends with a button change, so that a quick click is seen as a
+    // press and then a release: the event after the change waits here, and
+    // the ones after it stay in the window system's queue.
     SDL_Event held;
     bool holding;
 };
@@ -208,9 +208,10 @@ static void update_shift_flags() {
     std::exit(0);
 }
 
-// Applies one event; false when it is a second button change in this pump
-// and must wait for the next one.
+// Applies one event; false when it must wait for the next pump: whatever
+// follows a button change, so that the change is seen where it happened.
 static bool apply_event(const SDL_Event& e, bool* button_changed) {
+    if (*button_changed) return false;
     switch (e.type) {
     case SDL_QUIT:
         quit_program();
@@ -221,7 +222,6 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
     case SDL_MOUSEBUTTONUP: {
         int bit = button_bit(e.button.button);
         if (!bit) break;
-        if (*button_changed) return false;
         *button_changed = true;
         set_pointer(e.button.x, e.button.y);
         if (e.type == SDL_MOUSEBUTTONDOWN)
