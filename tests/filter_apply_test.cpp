@@ -1,0 +1,359 @@
+// The Filter window's Apply and Input wave file procedures: their messages
+// in order, the files they write, and every refusal leaving no file behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/signal.h"
+#include "platform/host_input.h"
+#include "spectrum/filter.h"
+#include "toolkit/events.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string transcript;
+void capture(const char* text) { transcript += text; }
+
+typedef std::vector<unsigned char> Bytes;
+
+void put_le(Bytes* b, unsigned long v, int n) {
+    for (int i = 0; i < n; i++) b->push_back((unsigned char)((v >> (8 * i)) & 0xFF));
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+Bytes read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream f(path);
+    f << text;
+}
+
+// A mono PCM file with a 44-byte header.
+void write_wav(const std::string& path, int width, const std::vector<long>& samples) {
+    Bytes b;
+    unsigned long data = samples.size() * width;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put_le(&b, 36 + data, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put_le(&b, 16, 4);
+    put_le(&b, 1, 2);
+    put_le(&b, 1, 2);
+    put_le(&b, 8000, 4);
+    put_le(&b, 8000 * width, 4);
+    put_le(&b, width, 2);
+    put_le(&b, 8 * width, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put_le(&b, data, 4);
+    for (long s : samples) put_le(&b, (unsigned long)(width == 1 ? s + 128 : s), width);
+    write_file(path, b);
+}
+
+const char* TWO_SECTIONS =
+    "SR=8000\nbiquads 2\n"
+    "A1= 0.3 C1= 0.2 F1= 0.9 L1= 0.4 B1= 0.7 H1= -0.25\n"
+    "A2= 0.6 C2= 0.05 F2= 0.3 L2= 1.1 B2= -0.8 H2= -1.3\n";
+
+const char* TWO_SECTIONS_REPORT =
+    "Filter sampling rate: 8000 Hz\n"
+    "Sample sampling rate: 8000 Hz\n"
+    "Reading filter coefficients\n"
+    "The filter contains 2 biquads\n"
+    "Biquad coefficients:\n\n"
+    "A1=0.3\nC1=0.2\nF1=0.9\nL1=0.4\nB1=0.7\nH1=-0.25\n\n"
+    "A2=0.6\nC2=0.05\nF2=0.3\nL2=1.1\nB2=-0.8\nH2=-1.3\n\n";
+
+struct FilterApply : ::testing::Test {
+    fs::path home, folder;
+
+    void SetUp() override {
+        static bool started = false;
+        if (!started) {
+            init_toolkit(0, 0);
+            create_layout();
+            set_transcript_sink(capture);
+            started = true;
+        }
+        home = fs::current_path();
+        char name[] = "/tmp/filter_apply.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        fs::current_path(folder);
+        transcript.clear();
+    }
+    void TearDown() override {
+        fs::current_path(home);
+        fs::remove_all(folder);
+    }
+
+    // The last good read was of `name`: width, 44-byte header, `count`
+    // samples; the range is the whole signal.
+    void loaded(const char* name, int width, unsigned long count) {
+        signal_loaded = 1;
+        bytes_per_sample = (unsigned short)width;
+        data_offset = 44;
+        sample_count = count;
+        sampling_rate = 8000.0;
+        set_fields(name, "f.mul", "out.wav", 1, (double)count - 1);
+    }
+    void set_fields(const char* input, const char* filter, const char* output, double first,
+                    double segments) {
+        std::strcpy(filter_input_file->text, input);
+        std::strcpy(filter_coefficients_file->text, filter);
+        std::strcpy(filter_output_file->text, output);
+        filter_first_sample->real_value = first;
+        filter_segments->real_value = segments;
+    }
+    std::string apply() {
+        transcript.clear();
+        apply_filter(filter_apply);
+        return transcript;
+    }
+    std::set<std::string> files() {
+        std::set<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+// The recursion as the equations give it, clamped and stored as 16 bits.
+std::vector<long> reference_16(const std::vector<long>& in) {
+    const double rows[2][6] = {{0.3, 0.2, 0.9, 0.4, 0.7, -0.25}, {0.6, 0.05, 0.3, 1.1, -0.8, -1.3}};
+    double s1[2] = {0, 0}, s2[2] = {0, 0};
+    std::vector<long> out;
+    for (long v : in) {
+        double x = (double)v;
+        for (int i = 0; i < 2; i++) {
+            const double* r = rows[i];
+            double t = x + s1[i] + r[2] * s2[i];
+            double y = r[3] * s1[i] + r[4] * s2[i] - r[5] * t;
+            double old_s2 = s2[i];
+            s2[i] = s2[i] - r[0] * t;
+            s1[i] = s1[i] + r[1] * old_s2;
+            x = y;
+        }
+        if (x > 32767) x = 32767;
+        else if (x < -32767) x = -32767;
+        out.push_back((long)x);
+    }
+    return out;
+}
+
+long sample_16(const Bytes& file, size_t i) {
+    return (short)(file[44 + 2 * i] | (file[45 + 2 * i] << 8));
+}
+
+}  // namespace
+
+TEST_F(FilterApply, AGoodRunPrintsItsReportAndWritesTheFilteredRange) {
+    std::vector<long> samples;
+    for (int i = 0; i < 400; i++) samples.push_back((long)(30000 * std::sin(i * 0.05)));
+    write_wav("in.wav", 2, samples);
+    write_text("f.mul", TWO_SECTIONS);
+    loaded("in.wav", 2, samples.size());
+    filter_first_sample->real_value = 101.7;  // truncated: 101
+    filter_segments->real_value = 199.9;      // truncated: 199, so 200 samples
+
+    EXPECT_EQ(apply(), std::string(TWO_SECTIONS_REPORT) +
+                           "Filtering in.wav with filter f.mul...\n"
+                           "Filtered sample saved as out.wav\n");
+    Bytes out = read_file("out.wav");
+    ASSERT_EQ(out.size(), 44u + 400);
+    EXPECT_EQ(out[40] | (out[41] << 8), 400);
+    std::vector<long> expected =
+        reference_16(std::vector<long>(samples.begin() + 100, samples.begin() + 300));
+    for (size_t i = 0; i < expected.size(); i++) ASSERT_EQ(sample_16(out, i), expected[i]) << i;
+    EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));
+}
+
+TEST_F(FilterApply, CountsAndSpecialSections) {
+    write_wav("in8.wav", 1, {-128, -100, 0, 1, 127});
+    write_wav("in16.wav", 2, {-32768, -5, 0, 5, 32767});
+    std::string pass = "SR 8000 n 3\n";
+    for (int i = 0; i < 3; i++) pass += "A 0 C 0 F 0 L 0 B 0 H -1\n";
+    std::string thirty = "SR=8000 n 30\n";
+    for (int i = 0; i < 30; i++) thirty += "A 0 C 0 F 0 L 0 B 0 H -1\n";
+    struct Case {
+        const char* input;
+        int width;
+        std::string filter;
+        const char* count_line;
+        std::vector<int> stored;  // output samples as bytes or words
+    };
+    const Case cases[] = {
+        {"in16.wav", 2, "SR=8000 n 0", "The filter contains 0 biquads\n", {-32767, -5, 0, 5, 32767}},
+        {"in16.wav", 2, "SR=8000 n -4 A 1", "The filter contains -4 biquads\n", {-32767, -5, 0, 5, 32767}},
+        {"in8.wav", 1, "SR=8000 n 0", "The filter contains 0 biquads\n", {1, 28, 128, 129, 255}},
+        {"in16.wav", 2, pass, "The filter contains 3 biquads\n", {-32767, -5, 0, 5, 32767}},
+        {"in8.wav", 1, thirty, "The filter contains 30 biquads\n", {1, 28, 128, 129, 255}},
+        // Gain 1000 saturates at full scale, without wrapping.
+        {"in16.wav", 2, "SR=8000 n 1 A 0 C 0 F 0 L 0 B 0 H -1000", "The filter contains 1 biquads\n",
+         {-32767, -5000, 0, 5000, 32767}},
+        {"in8.wav", 1, "SR=8000 n 1 A 0 C 0 F 0 L 0 B 0 H -1000", "The filter contains 1 biquads\n",
+         {1, 1, 128, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        write_text("f.mul", c.filter);
+        loaded(c.input, c.width, 5);
+        std::string said = apply();
+        EXPECT_NE(said.find(c.count_line), std::string::npos) << said;
+        EXPECT_NE(said.find("Filtered sample saved as out.wav\n"), std::string::npos) << said;
+        Bytes out = read_file("out.wav");
+        ASSERT_EQ(out.size(), 44u + 5 * c.width + (c.width == 1));
+        for (size_t i = 0; i < c.stored.size(); i++)
+            EXPECT_EQ(c.width == 1 ? (long)out[44 + i] : sample_16(out, i), c.stored[i]) << i;
+        std::remove("out.wav");
+    }
+}
+
+TEST_F(FilterApply, TheRangeMayRunPastTheEnd) {
+    write_wav("in.wav", 2, {1000, 2000});
+    write_text("f.mul", "SR=8000 n 0");
+    loaded("in.wav", 2, 2);
+    filter_segments->real_value = 3;  // samples 1..4, two past the end
+    EXPECT_NE(apply().find("Filtered sample saved as out.wav\n"), std::string::npos);
+    Bytes out = read_file("out.wav");
+    ASSERT_EQ(out.size(), 44u + 8);
+    EXPECT_EQ(out[40], 8);
+    EXPECT_EQ(sample_16(out, 1), 2000);
+    EXPECT_EQ(sample_16(out, 2), 0);
+    EXPECT_EQ(sample_16(out, 3), 0);
+}
+
+TEST_F(FilterApply, RefusalsPrintTheirMessageAndWriteNothing) {
+    write_wav("in.wav", 2, {1, 2, 3});
+    write_text("f.mul", TWO_SECTIONS);
+    write_text("sr.mul", "sr=8000 n 0");
+    write_text("short.mul", "SR=8000 n 2 A 1 C 2 F 3 L 4 B 5 H 6 A 1");
+    write_text("nan.mul", "SR=8000 n 1 A 1 C 2 F nan L 4 B 5 H 6");
+    std::string many = "SR=8000 n 31\n";
+    for (int i = 0; i < 31; i++) many += "A 0 C 0 F 0 L 0 B 0 H -1\n";
+    write_text("many.mul", many);
+    fs::create_directory("sub");
+    fs::create_symlink("in.wav", "link.wav");
+    fs::create_hard_link("in.wav", "hard.wav");
+    const std::string rates =
+        "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\nReading filter coefficients\n";
+    const std::string report = TWO_SECTIONS_REPORT;
+    const std::string same = "The input and output files must be different\n";
+    struct Case {
+        const char* input;
+        const char* filter;
+        const char* output;
+        double segments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"in.wav", "f.mul", "IN.WAV", 2, same},
+        {"in.wav", "f.mul", "./in.wav", 2, same},
+        {"in.wav", "f.mul", "sub/../in.wav", 2, same},
+        {"in.wav", "f.mul", "link.wav", 2, same},
+        {"in.wav", "f.mul", "hard.wav", 2, same},
+        {"abcdefghijkl1.wav", "f.mul", "ABCDEFGHIJKL2.wav", 2, same},
+        {"in.wav", "none.mul", "out.wav", 2, "File none.mul not found\n"},
+        {"in.wav", "sr.mul", "out.wav", 2, "Invalid filter file\n"},
+        {"in.wav", "short.mul", "out.wav", 2,
+         rates + "The filter contains 2 biquads\nBiquad coefficients:\n\n"
+                 "A1=1\nC1=2\nF1=3\nL1=4\nB1=5\nH1=6\n\nInvalid filter file\n"},
+        {"in.wav", "nan.mul", "out.wav", 2,
+         rates + "The filter contains 1 biquads\nBiquad coefficients:\n\nInvalid filter file\n"},
+        {"in.wav", "many.mul", "out.wav", 2,
+         rates + "The filter contains 31 biquads\nToo many biquads (max=30)\n"},
+        {"none.wav", "f.mul", "out.wav", 2, report + "File none.wav not found\n"},
+        {"in.wav", "f.mul", "nodir/out.wav", 2, report + "Impossible to open file nodir/out.wav\n"},
+        {"in.wav", "f.mul", "sub", 2, report + "Impossible to open file sub\n"},
+        {"in.wav", "f.mul", "out.wav", -1,
+         report + "The range is empty: Segments must be 0 or more\n"},
+        {"in.wav", "f.mul", "out.wav", -1e30,
+         report + "The range is empty: Segments must be 0 or more\n"},
+        {"in.wav", "f.mul", "out.wav", 5e9, report + "The range is too long for a WAV file\n"},
+    };
+    loaded("in.wav", 2, 3);
+    std::set<std::string> before = files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.filter);
+        set_fields(c.input, c.filter, c.output, 1, c.segments);
+        EXPECT_EQ(apply(), c.said);
+        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(fs::is_empty("sub"));
+    }
+
+    // Before any good read nothing is even opened.
+    signal_loaded = 0;
+    set_fields("in.wav", "none.mul", "out.wav", 1, 2);
+    EXPECT_EQ(apply(), "Read the input file first, for verification\n");
+    signal_loaded = 1;
+}
+
+TEST_F(FilterApply, NamesThatDifferWithinTwelveCharactersAreAccepted) {
+    write_wav("abcdefghijk1.wav", 2, {1, 2, 3});
+    write_text("f.mul", "SR=8000 n 0");
+    loaded("abcdefghijk1.wav", 2, 3);
+    std::strcpy(filter_output_file->text, "abcdefghijk2.wav");
+    EXPECT_NE(apply().find("Filtered sample saved as abcdefghijk2.wav\n"), std::string::npos);
+    EXPECT_EQ(read_file("abcdefghijk2.wav").size(), 44u + 6);
+}
+
+TEST_F(FilterApply, AFailedWriteLeavesTheOldOutputAndNoTemporaryFile) {
+    std::vector<long> samples(20000, 1234);
+    write_wav("in.wav", 2, samples);
+    write_text("f.mul", "SR=8000 n 0");
+    write_text("out.wav", "the previous output");
+    loaded("in.wav", 2, samples.size());
+
+    // Writes past 10000 bytes fail (EFBIG) while the limit holds.
+    struct rlimit old_limit, limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    limit = old_limit;
+    limit.rlim_cur = 10000;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string said = apply();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(said, "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\n"
+                    "Reading filter coefficients\nThe filter contains 0 biquads\n"
+                    "Biquad coefficients:\n\nFiltering in.wav with filter f.mul...\n"
+                    "Impossible to write file out.wav\n");
+    Bytes kept = read_file("out.wav");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous output");
+    EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));
+
+    // Without the limit the same run replaces the old output.
+    EXPECT_NE(apply().find("Filtered sample saved as out.wav\n"), std::string::npos);
+    EXPECT_EQ(read_file("out.wav").size(), 44u + 40000);
+    EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));
+}
+
+TEST_F(FilterApply, EditingTheInputFieldPutsTheFileNameBack) {
+    std::strcpy(files_file_name->text, "x.wav");
+    std::strcpy(filter_input_file->text, "typed.wav");
+    transcript.clear();
+    input_file_changed(filter_input_file);
+    EXPECT_STREQ(filter_input_file->text, "x.wav");
+    EXPECT_EQ(transcript, "Read the file to update this field\n");
+}
