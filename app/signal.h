@@ -26,9 +26,11 @@ short decode_sample(const unsigned char* bytes, int width);
 long decode_sample_full(const unsigned char* bytes, int width);
 
 // Opens the File name field's file as wav_stream and seeks to sample
-// `first`; false (stream closed) when that fails.
+// `first`; false (no stream) when the file can't be opened. A position the
+// stream can't reach leaves it at the end of the file.
 bool open_samples(unsigned long first);
 // Reads up to `count` consecutive samples from wav_stream into out; returns
-// how many were read (fewer at the end of the file).
+// how many were read (fewer at the end of the file; none for a sample width
+// other than 1 to 4 bytes).
 int read_samples(short* out, int count);
 void close_samples();

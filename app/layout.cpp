@@ -1,0 +1,305 @@
+// The Options menu and the ten windows with all their items, built once at
+// start-up in this order; the menu's notify procedure; and the closing of
+// the three parameter windows before a plot is drawn.
+//
+// Labels are exact, trailing blanks included: in the Filter window they
+// make a column of equal lengths.
+#include "app/layout.h"
+
+#include <cstring>
+
+#include "analysis/spectrogram_params.h"
+#include "app/messages.h"
+#include "app/palette.h"
+#include "app/waveform_params.h"
+#include "app/wav_reader.h"
+#include "spectrum/spectrum_params.h"
+#include "toolkit/draw.h"
+#include "toolkit/events.h"
+#include "toolkit/frames.h"
+
+Widget* options_menu;
+
+Widget* spectrogram_frame;
+Widget* spectrogram_params_frame;
+Widget* waveform_frame;
+Widget* waveform_params_frame;
+Widget* files_frame;
+Widget* messages_frame;
+Widget* spectrum_params_frame;
+Widget* spectrum_frame;
+Widget* filter_frame;
+Widget* recording_frame;
+
+Widget* spectrogram_canvas;
+Widget* sg_fft_length;
+Widget* sg_shift_step;
+Widget* sg_amplitude_scale;
+Widget* sg_window;
+Widget* sg_min_frequency;
+Widget* sg_max_frequency;
+Widget* sg_frequency_unit;
+Widget* sg_palette;
+Widget* sg_first_sample;
+Widget* sg_segments;
+Widget* sg_min_amplitude;
+Widget* sg_max_amplitude;
+Widget* sg_apply;
+Widget* sg_copy_waveform_limits;
+Widget* waveform_canvas;
+Widget* wf_max_signal;
+Widget* wf_min_signal;
+Widget* wf_first_sample;
+Widget* wf_segments;
+Widget* wf_time_unit;
+Widget* wf_apply;
+Widget* wf_copy_spectrogram_limits;
+Widget* files_file_name;
+Widget* files_read;
+Widget* files_record;
+Widget* files_play;
+Widget* files_mask;
+Widget* files_canvas;
+Widget* messages_text;
+Widget* sp_min_frequency;
+Widget* sp_max_frequency;
+Widget* sp_first_sample;
+Widget* sp_min_amplitude;
+Widget* sp_max_amplitude;
+Widget* sp_plot;
+Widget* sp_list;
+Widget* spectrum_canvas;
+Widget* filter_input_file;
+Widget* filter_coefficients_file;
+Widget* filter_output_file;
+Widget* filter_first_sample;
+Widget* filter_segments;
+Widget* filter_apply;
+Widget* rec_source;
+Widget* rec_mode;
+Widget* rec_sampling_rate;
+Widget* rec_save_as;
+Widget* rec_start;
+Widget* rec_status;
+Widget* rec_sample_size;
+
+enum MenuItem {
+    MENU_READ_SIGNAL = 1,
+    MENU_PLOT_WAVEFORM,
+    MENU_PLOT_SPECTROGRAM,
+    MENU_PLOT_SPECTRUM,
+    MENU_FILTER_SIGNAL,
+    MENU_PLAY_SIGNAL,
+    MENU_RECORD_SIGNAL,
+    MENU_SET_MIXER,
+    MENU_MESSAGES,
+    MENU_QUIT
+};
+
+static const char* const NONE = nullptr;  // ends a list of strings
+
+static Widget* create_frame(const char* title, int x, int y, int width, int height, Widget* menu) {
+    return create_widget(nullptr, WK_FRAME, ATTR_LABEL, title, ATTR_X, x, ATTR_Y, y, ATTR_WIDTH,
+                         width, ATTR_HEIGHT, height, ATTR_MENU, menu, 0);
+}
+
+static Widget* create_real(Widget* frame, const char* label, int y, const char* initial,
+                           Procedure notify) {
+    return create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, label, ATTR_Y, y, ATTR_VALUE_TYPE,
+                         FIELD_REAL, ATTR_REAL_VALUE, initial, ATTR_NOTIFY_PROC, notify, 0);
+}
+
+static Widget* create_button(Widget* frame, const char* label, int x, int y) {
+    return create_widget(frame, WK_BUTTON, ATTR_LABEL, label, ATTR_X, x, ATTR_Y, y, 0);
+}
+
+static void create_spectrogram_windows() {
+    spectrogram_frame = create_frame("Spectrogram", 0, 240, 639, 239, options_menu);
+    // paint: paint_spectrogram, event: spectrogram_event
+    spectrogram_canvas = create_widget(spectrogram_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE,
+                                       ATTR_BACKGROUND, BLACK, ATTR_MENU, options_menu, 0);
+
+    Widget* f = spectrogram_params_frame =
+        create_frame("Spectrogram parameters", 266, 23, 320, 204, options_menu);
+    // notify: fft_length_changed
+    sg_fft_length = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "FFT length", ATTR_VALUE_TYPE,
+                                  FIELD_INTEGER, ATTR_INT_VALUE, 256, ATTR_MIN_VALUE, 1, 0);
+    sg_shift_step = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Shift step", ATTR_Y, 15,
+                                  ATTR_VALUE_TYPE, FIELD_INTEGER, ATTR_INT_VALUE, 128,
+                                  ATTR_MIN_VALUE, 1, ATTR_NOTIFY_PROC, spectrogram_params_changed, 0);
+    sg_amplitude_scale = create_widget(
+        f, WK_CHOICE, ATTR_LABEL, "Amplitude scale", ATTR_Y, 30, ATTR_CHOICE_STRINGS, "Linear",
+        "Sqrt", "Log", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 3, ATTR_NOTIFY_PROC,
+        spectrogram_params_changed, 0);
+    // notify: window_changed
+    sg_window = create_widget(f, WK_CHOICE, ATTR_LABEL, "Window", ATTR_Y, 45, ATTR_CHOICE_STRINGS,
+                              "Rectang", "Triang", "Parab", "Raised Cos", NONE,
+                              ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 4, 0);
+    sg_min_frequency = create_real(f, "Minimum frequency", 60, "0", spectrogram_params_changed);
+    sg_max_frequency = create_real(f, "Maximum frequency", 75, "8000", spectrogram_params_changed);
+    sg_frequency_unit = create_widget(f, WK_CHOICE, ATTR_LABEL, "Frequency unit", ATTR_Y, 90,
+                                      ATTR_CHOICE_STRINGS, "Hertz", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
+                                      ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC,
+                                      spectrogram_params_changed, 0);
+    sg_palette = create_widget(f, WK_CHOICE, ATTR_LABEL, "Palette", ATTR_X, 170, ATTR_Y, 90,
+                               ATTR_CHOICE_STRINGS, "Color", "B&W", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
+                               ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC, load_palette, 0);
+    sg_first_sample = create_real(f, "First sample ", 105, "1", spectrogram_params_changed);
+    sg_segments = create_real(f, "Segments", 120, "9999", spectrogram_params_changed);
+    sg_min_amplitude = create_real(f, "Minimum amplitude", 135, "0", spectrogram_params_changed);
+    sg_max_amplitude = create_real(f, "Maximum amplitude", 150, "40000", spectrogram_params_changed);
+    // notify: apply_spectrogram
+    sg_apply = create_button(f, "Apply", 0, 165);
+    // notify: copy_waveform_limits
+    sg_copy_waveform_limits = create_button(f, "Copy waveform limits", 50, 165);
+}
+
+static void create_waveform_windows() {
+    waveform_frame = create_frame("Waveform", 0, 0, 639, 239, options_menu);
+    // paint: paint_waveform, event: waveform_event
+    waveform_canvas = create_widget(waveform_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE,
+                                    ATTR_BACKGROUND, BLACK, ATTR_MENU, options_menu, 0);
+
+    Widget* f = waveform_params_frame =
+        create_frame("Waveform Parameters", 6, 23, 259, 115, options_menu);
+    wf_max_signal = create_real(f, "Maximum signal", 0, "32767", waveform_params_changed);
+    wf_min_signal = create_real(f, "Minimum signal", 15, "-32767", waveform_params_changed);
+    wf_first_sample = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "First sample ", ATTR_Y, 30,
+                                    ATTR_VALUE_TYPE, FIELD_REAL, ATTR_NOTIFY_PROC,
+                                    waveform_params_changed, 0);
+    wf_segments = create_real(f, "Segments", 45, "10000", waveform_params_changed);
+    wf_time_unit = create_widget(f, WK_CHOICE, ATTR_LABEL, "Time unit", ATTR_Y, 60,
+                                 ATTR_CHOICE_STRINGS, "samples", "seconds", NONE,
+                                 ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC,
+                                 waveform_params_changed, 0);
+    // notify: apply_waveform
+    wf_apply = create_button(f, "Apply", 0, 75);
+    // notify: copy_spectrogram_limits
+    wf_copy_spectrogram_limits = create_button(f, "Copy spectrogram limits", 50, 75);
+}
+
+static void create_files_window() {
+    Widget* f = files_frame = create_frame("Files", 0, 0, 319, 120, options_menu);
+    files_file_name = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "File name", ATTR_DISPLAY_LENGTH,
+                                    28, ATTR_TEXT, "x.wav", 0);
+    files_read = create_widget(f, WK_BUTTON, ATTR_LABEL, "Read", ATTR_Y, 15, ATTR_NOTIFY_PROC,
+                               read_wav_file, 0);
+    // notify: open_recording_window
+    files_record = create_button(f, "Record", 41, 15);
+    // notify: play_file
+    files_play = create_button(f, "Play", 98, 15);
+    // notify: list_files
+    files_mask = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Mask", ATTR_Y, 30,
+                               ATTR_DISPLAY_LENGTH, 33, ATTR_TEXT, "*.wav", 0);
+    // paint: list_files, event: pick_file
+    files_canvas = create_widget(f, WK_CANVAS, ATTR_Y, 45, 0);
+}
+
+static void create_messages_window() {
+    messages_frame = create_frame("Messages", 320, 0, 319, 239, options_menu);
+    messages_text = create_widget(messages_frame, WK_TEXT_WINDOW, 0);
+}
+
+static void create_spectrum_windows() {
+    Widget* f = spectrum_params_frame =
+        create_frame("Spectrum parameters", 266, 23, 290, 114, options_menu);
+    sp_min_frequency = create_real(f, "Minimum frequency", 0, "0", spectrum_params_changed);
+    sp_max_frequency = create_real(f, "Maximum frequency", 15, "8000", spectrum_params_changed);
+    sp_first_sample = create_real(f, "First sample ", 30, "1", spectrum_params_changed);
+    sp_min_amplitude = create_real(f, "Minimum amplitude", 45, "0", spectrum_params_changed);
+    sp_max_amplitude = create_real(f, "Maximum amplitude", 60, "40000", spectrum_params_changed);
+    // notify: plot_spectrum
+    sp_plot = create_button(f, "Plot", 0, 75);
+    // notify: list_spectrum
+    sp_list = create_button(f, "List", 40, 75);
+
+    spectrum_frame = create_frame("Spectrum", 0, 0, 319, 239, options_menu);
+    // paint: paint_spectrum, event: spectrum_event
+    spectrum_canvas = create_widget(spectrum_frame, WK_CANVAS, ATTR_MENU, options_menu, 0);
+}
+
+static void create_filter_window() {
+    Widget* f = filter_frame = create_frame("Filter", 0, 0, 285, 114, options_menu);
+    // notify: input_file_changed
+    filter_input_file =
+        create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Input wave file  ", ATTR_TEXT, "filter0.mul", 0);
+    filter_coefficients_file = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Filter mult. file",
+                                             ATTR_Y, 15, ATTR_TEXT, "filter1.mul", 0);
+    filter_output_file = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Output wave file ", ATTR_Y,
+                                       30, ATTR_TEXT, "filter1.wav", 0);
+    filter_first_sample = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "First sample ", ATTR_Y, 45,
+                                        ATTR_VALUE_TYPE, FIELD_REAL, 0);
+    filter_segments = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Segments", ATTR_Y, 60,
+                                    ATTR_VALUE_TYPE, FIELD_REAL, 0);
+    // notify: apply_filter
+    filter_apply = create_button(f, "Apply", 0, 75);
+}
+
+static void create_recording_window() {
+    Widget* f = recording_frame = create_frame("Sound Recording", 41, 25, 262, 115, nullptr);
+    rec_source = create_widget(f, WK_CHOICE, ATTR_LABEL, "Source", ATTR_Y, 15, ATTR_CHOICE_STRINGS,
+                               "MIC", "CD", "LINE", "FM", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
+                               ATTR_CHOICE_VALUE, 1, 0);
+    rec_mode = create_widget(f, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_Y, 30, ATTR_CHOICE_STRINGS,
+                             "MONO", "STEREO", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1,
+                             0);
+    rec_sampling_rate = create_widget(f, WK_CHOICE, ATTR_LABEL, "Sampling rate", ATTR_Y, 60,
+                                      ATTR_CHOICE_STRINGS, "11025", "22050", "44100", NONE,
+                                      ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, 0);
+    rec_save_as = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Save as (.wav)", ATTR_TEXT,
+                                "out.wav", 0);
+    // notify: start_recording
+    rec_start = create_button(f, "Start", 0, 75);
+    rec_status = create_widget(f, WK_MESSAGE, ATTR_LABEL, "*", ATTR_X, 52, ATTR_Y, 75,
+                               ATTR_FOREGROUND, RED, 0);
+    rec_sample_size = create_widget(f, WK_CHOICE, ATTR_LABEL, "Sample size (bits)", ATTR_Y, 45,
+                                    ATTR_CHOICE_STRINGS, "8", "16", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
+                                    ATTR_CHOICE_VALUE, 2, 0);
+}
+
+void create_layout() {
+    options_menu = create_widget(nullptr, WK_MENU, ATTR_LABEL, "Options", ATTR_MENU_STRINGS,
+                                 "Read signal", "Plot waveform", "Plot spectrogram",
+                                 "Plot spectrum", "Filter signal", "Play signal", "Record signal",
+                                 "Set mixer", "Messages", "Quit", NONE, ATTR_NOTIFY_PROC,
+                                 options_menu_notify, 0);
+    create_spectrogram_windows();
+    create_waveform_windows();
+    create_files_window();
+    create_messages_window();
+    create_spectrum_windows();
+    create_filter_window();
+    create_recording_window();
+    // The Waveform window itself: the pointer goes to its title bar.
+    waveform_frame->default_item = waveform_frame;
+    files_frame->default_item = files_read;
+}
+
+void options_menu_notify(Widget* menu) {
+    switch (menu->selected) {
+    case MENU_READ_SIGNAL: open_frame(files_frame); break;
+    case MENU_PLOT_WAVEFORM: open_frame(waveform_params_frame); break;
+    case MENU_PLOT_SPECTROGRAM: open_frame(spectrogram_params_frame); break;
+    case MENU_PLOT_SPECTRUM: open_frame(spectrum_params_frame); break;
+    case MENU_FILTER_SIGNAL:
+        // The filter always works on the file named in the Files window.
+        std::strncpy(filter_input_file->text, files_file_name->text, LABEL_SIZE - 1);
+        filter_input_file->text[LABEL_SIZE - 1] = '\0';
+        set_label(filter_input_file, filter_input_file->label);
+        break;
+    case MENU_PLAY_SIGNAL:
+        // notify: play_file
+        break;
+    case MENU_RECORD_SIGNAL: open_frame(recording_frame); break;
+    case MENU_SET_MIXER: show_message("Not implemented\n"); break;
+    case MENU_MESSAGES: open_frame(messages_frame); break;
+    case MENU_QUIT: quit_requested = 1; break;
+    default: break;
+    }
+}
+
+void close_parameter_windows() {
+    close_frame(waveform_params_frame);
+    close_frame(spectrogram_params_frame);
+    close_frame(spectrum_params_frame);
+}

@@ -1,0 +1,20 @@
+// printf-style output into the Messages window's text window, which raises
+// that window before it draws the text.
+#include "app/messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/layout.h"
+#include "toolkit/text_window.h"
+
+enum { MESSAGE_SIZE = 256 };
+
+void show_message(const char* format, ...) {
+    char text[MESSAGE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (messages_text) text_append(messages_text, text);
+}

@@ -1,0 +1,231 @@
+// The Read button: walks the RIFF chunks of the named file, reports every
+// chunk and format field, and on an uncompressed mono PCM file leaves the
+// signal state and resets the parameter windows to fit it.
+//
+// The walk ends on any file: a short read is the end of the file, and a
+// chunk size that would move the position backwards (by wrapping around 32
+// bits) ends it too.
+#include "app/wav_reader.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/spectrogram_params.h"
+#include "app/layout.h"
+#include "app/messages.h"
+#include "app/signal.h"
+#include "app/waveform_params.h"
+#include "spectrum/spectrum_params.h"
+#include "toolkit/frames.h"
+
+enum {
+    TAG_NONE = 0x0000,  // no format chunk read yet
+    TAG_PCM = 0x0001,
+    TAG_ADPCM = 0x0002,
+    TAG_DVI_ADPCM = 0x0011,
+    TAG_SONARC = 0x0021,
+    TAG_TRUESPEECH = 0x0022,
+    TAG_CREATIVE_ADPCM = 0x0200
+};
+
+struct FormatName {
+    unsigned tag;
+    const char* name;
+};
+
+static const FormatName FORMAT_NAMES[] = {
+    {0x0001, "WAVE_FORMAT_PCM\n"},
+    {0x0002, "WAVE_FORMAT_ADPCM\n"},
+    {0x0005, "WAVE_FORMAT_IBM_CVSD\n"},
+    {0x0006, "WAVE_FORMAT_ALAW\n"},
+    {0x0007, "WAVE_FORMAT_MULAW\n"},
+    {0x0010, "WAVE_FORMAT_OKI_ADPCM\n"},
+    {0x0011, "WAVE_FORMAT_DVI_ADPCM or WAVE_FORMAT_IMA_ADPCM\n"},
+    {0x0015, "WAVE_FORMAT_DIGISTD\n"},
+    {0x0016, "WAVE_FORMAT_DIGIFIX\n"},
+    {0x0020, "WAVE_FORMAT_YAMAHA_ADPCM\n"},
+    {0x0021, "WAVE_FORMAT_SONARC\n"},
+    {0x0022, "WAVE_FORMAT_DSPGROUP_TRUESPEECH\n"},
+    {0x0023, "WAVE_FORMAT_ECHOSC1\n"},
+    {0x0024, "WAVE_FORMAT_AUDIOFILE_AF18\n"},
+    {0x0101, "IBM_FORMAT_MULAW\n"},
+    {0x0102, "IBM_FORMAT_ALAW\n"},
+    {0x0103, "IBM_FORMAT_ADPCM\n"},
+    {0x0200, "WAVE_FORMAT_CREATIVE_ADPCM\n"},
+};
+
+static const char* format_tag_name(unsigned tag) {
+    for (const FormatName& f : FORMAT_NAMES)
+        if (f.tag == tag) return f.name;
+    return "WAVE_FORMAT_UNKNOWN\n";
+}
+
+// Little-endian reads; false at the end of the file, with *value untouched.
+static bool read_u16(unsigned* value) {
+    unsigned char b[2];
+    if (std::fread(b, 1, 2, wav_stream) != 2) return false;
+    *value = (unsigned)b[0] | ((unsigned)b[1] << 8);
+    return true;
+}
+
+static bool read_u32(uint32_t* value) {
+    unsigned char b[4];
+    if (std::fread(b, 1, 4, wav_stream) != 4) return false;
+    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+    return true;
+}
+
+static bool read_id(char id[5]) {
+    std::memset(id, 0, 5);
+    return std::fread(id, 1, 4, wav_stream) == 4;
+}
+
+static bool read_and_print_u16(const char* format) {
+    unsigned value;
+    if (!read_u16(&value)) return false;
+    show_message(format, value);
+    return true;
+}
+
+// The words that follow the extra size for the tags that have them.
+static bool read_format_specific(unsigned tag) {
+    switch (tag) {
+    case TAG_ADPCM: {
+        if (!read_and_print_u16("  %u samples per block\n")) return false;
+        unsigned pairs;
+        if (!read_u16(&pairs)) return false;
+        show_message("  %u coefficients:\n", pairs);
+        for (unsigned i = 0; i < pairs; i++) {
+            unsigned first, second;
+            if (!read_u16(&first) || !read_u16(&second)) return false;
+            show_message("    %u  %u\n", first, second);
+        }
+        return true;
+    }
+    case TAG_DVI_ADPCM:
+    case TAG_TRUESPEECH: return read_and_print_u16("  %u samples per block\n");
+    case TAG_SONARC: return read_and_print_u16("  %u CompType\n");
+    case TAG_CREATIVE_ADPCM: return read_and_print_u16("  Revision %u\n");
+    default: return true;
+    }
+}
+
+// The "fmt " chunk's fields, from the start of its contents whatever its
+// size says. False when the file ends inside them.
+static bool read_format(unsigned* tag) {
+    unsigned value, bits;
+    uint32_t rate, bytes_per_second;
+    if (!read_u16(tag)) return false;
+    show_message("  Format tag %04Xh:  %s", *tag, format_tag_name(*tag));
+    if (!read_u16(&value)) return false;
+    channels = (unsigned short)value;
+    show_message("  %u channels\n", value);
+    if (!read_u32(&rate)) return false;
+    sampling_rate = (double)rate;
+    show_message("  %lu samples per second\n", (unsigned long)rate);
+    if (!read_u32(&bytes_per_second)) return false;
+    show_message("  %lu average bytes per second\n", (unsigned long)bytes_per_second);
+    if (!read_and_print_u16("  Block align %u\n")) return false;
+    if (!read_u16(&bits)) return false;
+    bytes_per_sample = (unsigned short)(bits / 8);
+    show_message("  %u bits per sample\n", bits);
+    if (*tag == TAG_PCM) return true;
+    if (!read_and_print_u16("  %u bytes of extra information\n")) return false;
+    return read_format_specific(*tag);
+}
+
+enum WalkResult { WALK_DONE, WALK_DATA_BEFORE_FORMAT };
+
+static WalkResult walk_chunks(uint32_t end, unsigned* tag, bool* data_found) {
+    uint32_t position = 12;
+    while (position < end) {
+        char id[5];
+        uint32_t size;
+        if (std::fseek(wav_stream, (long)position, SEEK_SET) != 0) break;
+        if (!read_id(id) || !read_u32(&size)) break;
+        uint32_t next = position + 8 + size + (size & 1);
+        show_message("Chunk ID: %s; Size %lu\n", id, (unsigned long)size);
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            // A format cut short by the end of the file is no format.
+            if (!read_format(tag)) {
+                *tag = TAG_NONE;
+                break;
+            }
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (*tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
+            data_offset = position + 8;
+            sample_count = bytes_per_sample ? size / bytes_per_sample : 0;
+            *data_found = true;
+        } else {
+            show_message("Warning: Unknown chunk\n");
+        }
+        if (next <= position) break;
+        position = next;
+    }
+    return WALK_DONE;
+}
+
+// The fields that fit the accepted file, and the three plots marked as not
+// drawn. The fields are not redrawn here: each shows its value when its
+// window is next drawn.
+static void reset_parameter_windows() {
+    double segments = (double)sample_count - 1;
+    double m = full_scale();
+    wf_first_sample->real_value = 1;
+    wf_segments->real_value = segments;
+    sg_first_sample->real_value = 1;
+    sg_segments->real_value = segments;
+    filter_first_sample->real_value = 1;
+    filter_segments->real_value = segments;
+    wf_min_signal->real_value = -m - 1;
+    wf_max_signal->real_value = m;
+    sg_min_amplitude->real_value = 0;
+    sg_max_amplitude->real_value = m;
+    sp_min_amplitude->real_value = 0;
+    sp_max_amplitude->real_value = m;
+}
+
+// Ends the report with its last message and closes the file.
+static void fail(const char* message) {
+    show_message("%s", message);
+    close_samples();
+}
+
+void read_wav_file(Widget*) {
+    const char* name = files_file_name->text;
+    unsigned tag = TAG_NONE;
+    close_samples();
+    wav_stream = std::fopen(name, "rb");
+    if (!wav_stream) {
+        show_message("File %s not found\n", name);
+        return;
+    }
+    show_message("Reading file %s:\n", name);
+    char id[5];
+    if (!read_id(id) || std::memcmp(id, "RIFF", 4) != 0) return fail("Not a RIFF format file\n");
+    close_frame(files_frame);
+    // A file that ends here has no size and no form type.
+    uint32_t riff_size = 0;
+    read_u32(&riff_size);
+    uint32_t end = riff_size + 8;
+    show_message("File size: %lu bytes\n", (unsigned long)end);
+    if (!read_id(id) || std::memcmp(id, "WAVE", 4) != 0) return fail("Not a WAVE file\n");
+
+    bool data_found = false;
+    if (walk_chunks(end, &tag, &data_found) == WALK_DATA_BEFORE_FORMAT)
+        return fail("Format chunk not defined before data chunk\n");
+    if (tag != TAG_PCM || bytes_per_sample == 0) return fail("Unsupported format\n");
+    if (channels != 1) return fail("Stereo files are not supported\n");
+    if (!data_found) return fail("Data chunk not found\n");
+
+    reset_parameter_windows();
+    signal_loaded = 1;
+    close_frame(filter_frame);
+    show_message("The file %s is valid\n", name);
+    spectrogram_params_changed(sg_min_amplitude);
+    waveform_params_changed(wf_min_signal);
+    spectrum_params_changed(sp_min_amplitude);
+    open_frame(waveform_params_frame);
+    open_frame(spectrogram_params_frame);
+    close_samples();
+}

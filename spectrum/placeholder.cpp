@@ -1,1 +1,0 @@
-// Filled by the spectrum plot and the filter.
