@@ -55,6 +55,13 @@ void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, 
 // write mode.
 void draw_styled_line(int x1, int y1, int x2, int y2);
 
+// The stroke font (bgi_stroke_text.cpp) at the current size: the width and
+// height of a text, and drawing it in the box whose screen corner and
+// extent along the text are given (vertical text runs up from the bottom).
+int stroke_text_width(const unsigned char* text);
+int stroke_text_height();
+void draw_stroke_text(int left, int top, int length, const unsigned char* text);
+
 inline void plot_mode(unsigned char* p, int mode, int color) {
     if (mode == XOR_PUT) *p ^= (unsigned char)color;
     else *p = (unsigned char)color;

@@ -8,47 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 
-// Stroke font size factors for sizes 1 to 10 (size 4 is the font's own
-// size), and the pixels per font unit at size 4: narrower than high, so the
-// small font keeps its characters under 8 pixels wide (the widest, 'm', is
-// 30 units) with capitals 6 to 7 pixels high (21 units).
-static const int SIZE_FACTORS[10][2] = {{1, 3}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
-static const long long STROKE_X_NUM = 1, STROKE_X_DEN = 4;
-static const long long STROKE_Y_NUM = 3, STROKE_Y_DEN = 10;
-// The text cell of the stroke font in font units: from the capital height
-// down past the baseline to the descenders.
-static const int STROKE_CELL_TOP = -12;
-static const int STROKE_CELL_HEIGHT = 28;
-
 static bool stroke_font() { return bgi.font != DEFAULT_FONT; }
-
-// Pixels per font unit across (x) or down (y) the characters at the current
-// size, as a fraction.
-struct Scale {
-    long long num, den;
-};
-
-static Scale stroke_scale(bool y) {
-    const int* f = SIZE_FACTORS[bgi.char_size - 1];
-    return {(y ? STROKE_Y_NUM : STROKE_X_NUM) * f[0], (y ? STROKE_Y_DEN : STROKE_X_DEN) * f[1]};
-}
-
-// Font units to whole pixels, rounded to the nearest.
-static int scaled(int units, Scale s) {
-    long long twice = 2 * units * s.num + s.den, twice_den = 2 * s.den;
-    return (int)(twice >= 0 ? twice / twice_den : -((-twice + twice_den - 1) / twice_den));
-}
-
-static const StrokeGlyph& stroke_glyph(unsigned char c) {
-    int index = c >= STROKE_FIRST_CHAR && c < STROKE_FIRST_CHAR + STROKE_GLYPH_COUNT ? c - STROKE_FIRST_CHAR : 0;
-    return stroke_font_glyphs[index];
-}
-
-// Advances are truncated, so a run of characters never outgrows its width.
-static int stroke_advance(unsigned char c, Scale scale) {
-    const StrokeGlyph& g = stroke_glyph(c);
-    return (int)((g.right - g.left) * scale.num / scale.den);
-}
 
 // Sizes outside 1..10 are brought into range; size 0 means the stroke
 // font's own size. Every font but DEFAULT_FONT is drawn with the one stroke
@@ -85,16 +45,12 @@ void settextjustify(int horiz, int vert) {
 int textwidth(const char* textstring) {
     if (!textstring) return 0;
     if (!stroke_font()) return (int)std::strlen(textstring) * 8 * bgi.char_size;
-    Scale scale = stroke_scale(false);
-    int width = 0;
-    for (const unsigned char* p = (const unsigned char*)textstring; *p; p++) width += stroke_advance(*p, scale);
-    return width;
+    return stroke_text_width((const unsigned char*)textstring);
 }
 
 int textheight(const char*) {
     if (!stroke_font()) return 8 * bgi.char_size;
-    Scale scale = stroke_scale(true);
-    return (int)(STROKE_CELL_HEIGHT * scale.num / scale.den);
+    return stroke_text_height();
 }
 
 // One text pixel (a size x size block) at screen (x, y), clipped.
@@ -156,34 +112,6 @@ static void bitmap_text(int left, int top, int length, const unsigned char* text
     }
 }
 
-static void stroke_text(int left, int top, int length, const unsigned char* text) {
-    Scale scale = stroke_scale(false), scale_y = stroke_scale(true);
-    bool vertical = bgi.direction == VERT_DIR;
-    int origin = 0;
-    for (const unsigned char* p = text; *p; p++) {
-        const StrokeGlyph& g = stroke_glyph(*p);
-        const signed char* points = stroke_font_points + 2 * g.first;
-        bool pen_down = false;
-        int last_x = 0, last_y = 0;
-        for (int i = 0; i < g.count; i++) {
-            int gx = points[2 * i], gy = points[2 * i + 1];
-            if (gx == STROKE_PEN_UP) {
-                pen_down = false;
-                continue;
-            }
-            int u = origin + scaled(gx - g.left, scale);
-            int v = scaled(gy - STROKE_CELL_TOP, scale_y);
-            int x = vertical ? left + v : left + u;
-            int y = vertical ? top + length - 1 - u : top + v;
-            if (pen_down) draw_thin_line(last_x, last_y, x, y, 0xFFFF, COPY_PUT, bgi.color);
-            last_x = x;
-            last_y = y;
-            pen_down = true;
-        }
-        origin += stroke_advance(*p, scale);
-    }
-}
-
 // The box of the text is justified around (x, y): LEFT/TOP put its first
 // column/row there, RIGHT/BOTTOM its last, CENTER its middle.
 void outtextxy(int x, int y, const char* textstring) {
@@ -199,7 +127,7 @@ void outtextxy(int x, int y, const char* textstring) {
     else if (bgi.vert_just == BOTTOM_TEXT) top -= box_h - 1;
     framebuffer.changed = true;
     if (stroke_font()) {
-        stroke_text(left, top, length, text);
+        draw_stroke_text(left, top, length, text);
         return;
     }
     if (!vertical && bgi.char_size == 1 && left >= bgi.clip_left && top >= bgi.clip_top &&
