@@ -142,8 +142,9 @@ void apply_filter(Widget*) {
 }
 
 void input_file_changed(Widget*) {
-    std::strncpy(filter_input_file->text, files_file_name->text, LABEL_SIZE - 1);
-    filter_input_file->text[LABEL_SIZE - 1] = '\0';
+    size_t length = strnlen(files_file_name->text, LABEL_SIZE - 1);
+    std::memmove(filter_input_file->text, files_file_name->text, length);
+    filter_input_file->text[length] = '\0';
     set_label(filter_input_file, filter_input_file->label);
     show_message("Read the file to update this field\n");
 }
