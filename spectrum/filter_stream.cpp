@@ -63,7 +63,7 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
         if (!read_block(in, width, x + zeros, want - zeros, &at_end))
             return FILTER_STREAM_READ_ERROR;
         filter_block(cascade, x, want);
-        for (int i = 0; i < want; i++) encode_sample(x[i], width, encoded + i * width);
+        encode_samples(x, want, width, encoded);
         if (std::fwrite(encoded, (size_t)width, (size_t)want, out) != (size_t)want)
             return FILTER_STREAM_WRITE_ERROR;
         done += (unsigned long)want;

@@ -24,3 +24,5 @@ void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long sample
 // truncated toward zero: 8-bit samples as x + 128 in an unsigned byte, wider
 // ones signed. A NaN is stored as 0.
 void encode_sample(double x, int width, unsigned char* out);
+// encode_sample over n samples, stored one after the other.
+void encode_samples(const double* x, int n, int width, unsigned char* out);

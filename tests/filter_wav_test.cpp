@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "spectrum/wav_writer.h"
 
@@ -105,6 +106,19 @@ TEST(WavSamples, ClampToTheSymmetricRangeAndTruncate) {
         if (c.width < 4) {
             EXPECT_EQ(out[c.width], 0xAA);
         }
+    }
+    // The block form gives the same bytes, one sample after the other.
+    for (int width = 1; width <= 4; width++) {
+        std::vector<double> x;
+        std::vector<unsigned char> expected;
+        for (const Case& c : cases) {
+            if (c.width != width) continue;
+            x.push_back(c.x);
+            expected.insert(expected.end(), c.bytes, c.bytes + width);
+        }
+        std::vector<unsigned char> out(expected.size());
+        encode_samples(x.data(), (int)x.size(), width, out.data());
+        EXPECT_EQ(out, expected) << "width " << width;
     }
     EXPECT_EQ(wav_full_scale(1), 127);
     EXPECT_EQ(wav_full_scale(2), 32767);
