@@ -126,10 +126,14 @@ void outtextxy(int x, int y, const char* textstring) {
     if (bgi.vert_just == CENTER_TEXT) top -= box_h / 2;
     else if (bgi.vert_just == BOTTOM_TEXT) top -= box_h - 1;
     framebuffer.changed = true;
+    // Stroke glyphs may reach a little outside their box (brackets,
+    // descenders), so only bitmap text is dropped here when out of sight.
     if (stroke_font()) {
         draw_stroke_text(left, top, length, text);
         return;
     }
+    Span visible;
+    if (!clip_to_view(left, top, left + box_w - 1, top + box_h - 1, &visible)) return;
     if (!vertical && bgi.char_size == 1 && left >= bgi.clip_left && top >= bgi.clip_top &&
         (long long)left + box_w - 1 <= bgi.clip_right && (long long)top + box_h - 1 <= bgi.clip_bottom)
         bitmap_text_unclipped(left, top, text);

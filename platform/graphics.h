@@ -164,8 +164,9 @@ void floodfill(int x, int y, int border);
 // DEFAULT_FONT: 8x8 bitmap, scaled by charsize (8 * charsize pixels a
 // character, 8 * charsize high). SMALL_FONT: stroke font whose charsize 4 is
 // its normal size (capitals 7 pixels high, textheight 8, characters 2 to 7
-// pixels wide, the space 4); sizes 1..10 scale it by 1/3, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2,
-// 3, 4. The other stroke font names draw with the same font. VERT_DIR turns
+// pixels wide, the space 4); sizes 1..10 scale it by 1/3, 2/3, 3/4, 1, 4/3,
+// 5/3, 2, 5/2, 3, 4; characters outside printable ASCII show as spaces. The
+// other stroke font names draw with the same font. VERT_DIR turns
 // the text 90 degrees counter-clockwise (it reads upwards).
 void settextstyle(int font, int direction, int charsize);
 void gettextsettings(textsettingstype* texttypeinfo);
