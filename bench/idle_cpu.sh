@@ -4,7 +4,7 @@
 # time from /proc over SECONDS seconds.
 # Usage: bench/idle_cpu.sh BINARY_DIR [SECONDS]
 set -u
-binary_dir=${1:?usage: idle_cpu.sh BINARY_DIR [SECONDS]}
+binary_dir=$(cd "${1:?usage: idle_cpu.sh BINARY_DIR [SECONDS]}" && pwd) || exit 1
 seconds=${2:-5}
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
 
@@ -36,7 +36,10 @@ export DISPLAY=":$n"
 cd "$work" || exit 1
 env -u SONOLYX_HEADLESS SDL_AUDIODRIVER=dummy "$binary_dir/sonolyx" >/dev/null 2>&1 &
 program_pid=$!
-xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Sonolyx$' >/dev/null
+if ! timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Sonolyx$' >/dev/null; then
+    echo "the program showed no window"
+    exit 1
+fi
 sleep 1  # start-up drawing done
 
 ticks() {
