@@ -1,0 +1,22 @@
+// The FFT length and Window fields, read for the kernel and kept consistent.
+#include "analysis/fft_fields.h"
+
+#include "analysis/fft.h"
+#include "analysis/spectrogram_params.h"
+#include "app/layout.h"
+#include "toolkit/draw.h"
+
+void apply_window(double* values) {
+    apply_window(values, sg_fft_length->int_value, sg_window->value, window_mean);
+}
+
+void window_changed(Widget* widget) {
+    window_mean = compute_window_mean(sg_fft_length->int_value, sg_window->value);
+    spectrogram_params_changed(widget);
+}
+
+void fft_length_changed(Widget* widget) {
+    sg_fft_length->int_value = round_fft_length(sg_fft_length->int_value);
+    set_label(sg_fft_length, sg_fft_length->label);
+    window_changed(widget);
+}

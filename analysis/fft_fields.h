@@ -1,0 +1,16 @@
+// The transform as the plots and the Spectrogram parameters window use it:
+// the FFT length and Window fields chosen by the user, and their notifies.
+#pragma once
+
+#include "toolkit/widgets.h"
+
+// Applies the window chosen in the Spectrogram parameters window to the
+// first FFT length values of the block.
+void apply_window(double* values);
+
+// Notify of the FFT length field: rounds the value up to a power of two, at
+// most 16384, shows it, and continues as window_changed.
+void fft_length_changed(Widget* widget);
+// Notify of the Window choice: recomputes the window normaliser for the
+// current length and choice, then continues as spectrogram_params_changed.
+void window_changed(Widget* widget);
