@@ -18,20 +18,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 90 190); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.05
-    done
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
+# Xvfb picks a free display number and writes it once it is ready.
+Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
 done
-[ -n "$xvfb_pid" ] || { echo "could not start Xvfb"; exit 1; }
-export DISPLAY=":$n"
+[ -s "$work/display" ] || { echo "could not start Xvfb"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
 
 cd "$work" || exit 1
 env -u SONOLYX_HEADLESS SDL_AUDIODRIVER=dummy "$binary_dir/sonolyx" >/dev/null 2>&1 &
