@@ -8,6 +8,7 @@
 
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "script_guard.h"
 #include "toolkit/events.h"
 
 namespace {
@@ -47,6 +48,7 @@ std::vector<int> run(Widget* frame, const std::string& steps) {
     std::string error;
     std::string script = "move 320 240\n" + steps + "\nkey q\n";
     EXPECT_TRUE(script_load(script, &error)) << error;
+    ScriptGuard guard;
     main_loop(frame);
     std::vector<int> codes;
     for (const Seen& s : seen)

@@ -13,6 +13,7 @@
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 #include "toolkit/image_store.h"
+#include "script_guard.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void drag_frame(Widget* f, int x, int y, int dx, int dy) {
                          "\nup left\n";
     std::string error;
     ASSERT_TRUE(script_load(script, &error)) << error;
+    ScriptGuard guard;
     poll_pointer();
     poll_pointer();
     move_or_resize_frame(f);
