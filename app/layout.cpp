@@ -283,8 +283,7 @@ void options_menu_notify(Widget* menu) {
     case MENU_PLOT_SPECTRUM: open_frame(spectrum_params_frame); break;
     case MENU_FILTER_SIGNAL:
         // The filter always works on the file named in the Files window.
-        std::strncpy(filter_input_file->text, files_file_name->text, LABEL_SIZE - 1);
-        filter_input_file->text[LABEL_SIZE - 1] = '\0';
+        std::memcpy(filter_input_file->text, files_file_name->text, LABEL_SIZE);
         set_label(filter_input_file, filter_input_file->label);
         break;
     case MENU_PLAY_SIGNAL:

@@ -98,10 +98,8 @@ static bool write_file(const char* name, const std::vector<unsigned char>& bytes
     return ok;
 }
 
-// A mono PCM file of 1 or 2 bytes per sample, plus a small level of noise
-// under the whole signal so the spectrogram's quiet parts aren't blank.
-static bool write_wav(const char* name, const Builder& b, int width, double noise_level) {
-    uint32_t seed = 12345;
+// A mono PCM file of 1 or 2 bytes per sample.
+static bool write_wav(const char* name, const Builder& b, int width) {
     uint32_t data_size = (uint32_t)(b.samples.size() * width);
     std::vector<unsigned char> out;
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -118,7 +116,7 @@ static bool write_wav(const char* name, const Builder& b, int width, double nois
     put32(&out, data_size);
     double full = width == 1 ? 127.0 : 32767.0;
     for (double s : b.samples) {
-        double v = (s + noise_level * noise(&seed)) * full;
+        double v = s * full;
         if (v > full) v = full;
         if (v < -full) v = -full;
         long q = std::lround(v);
@@ -140,7 +138,7 @@ static bool write_8bit_sample() {
     add_noise(&b, 6615, 0.35);             // 0.6 s
     add_silence(&b, 4410);                 // 0.4 s
     add_burst(&b, 4410, 800, 0.8);         // 0.4 s: 35280 samples in all
-    return write_wav("x.wav", b, 1, 0.01);
+    return write_wav("x.wav", b, 1);
 }
 
 static bool write_16bit_sample() {
@@ -151,7 +149,7 @@ static bool write_16bit_sample() {
     add_sweep(&b, 17640, 6000, 100, 0.6);   // 0.8 s
     add_noise(&b, 4410, 0.3);               // 0.2 s
     add_silence(&b, 6615);                  // 0.3 s
-    return write_wav("x16.wav", b, 2, 0.0005);
+    return write_wav("x16.wav", b, 2);
 }
 
 // Each section is a low-pass with the cutoff shared and the Q of its pole
