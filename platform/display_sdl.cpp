@@ -111,6 +111,8 @@ void display_close() {
     display.renderer = nullptr;
     display.window = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's own helpers (its D-Bus connection) go only with SDL_Quit.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 // Palette components are 6-bit, as the VGA DAC takes them.
@@ -204,6 +206,7 @@ static void update_shift_flags() {
 
 [[noreturn]] static void quit_program() {
     display_close();
+    SDL_Quit();
     std::fflush(stdout);
     std::exit(0);
 }
