@@ -8,11 +8,13 @@
 
 #include <cstring>
 
+#include "analysis/fft_fields.h"
 #include "analysis/spectrogram_params.h"
 #include "app/messages.h"
 #include "app/palette.h"
 #include "app/waveform_params.h"
 #include "app/wav_reader.h"
+#include "spectrum/filter.h"
 #include "spectrum/spectrum_params.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -109,8 +111,10 @@ static Widget* create_real(Widget* frame, const char* label, int y, const char* 
                          FIELD_REAL, ATTR_REAL_VALUE, initial, ATTR_NOTIFY_PROC, notify, 0);
 }
 
-static Widget* create_button(Widget* frame, const char* label, int x, int y) {
-    return create_widget(frame, WK_BUTTON, ATTR_LABEL, label, ATTR_X, x, ATTR_Y, y, 0);
+static Widget* create_button(Widget* frame, const char* label, int x, int y,
+                             Procedure notify = no_procedure) {
+    return create_widget(frame, WK_BUTTON, ATTR_LABEL, label, ATTR_X, x, ATTR_Y, y,
+                         ATTR_NOTIFY_PROC, notify, 0);
 }
 
 static void create_spectrogram_windows() {
@@ -121,9 +125,9 @@ static void create_spectrogram_windows() {
 
     Widget* f = spectrogram_params_frame =
         create_frame("Spectrogram parameters", 266, 23, 320, 204, options_menu);
-    // notify: fft_length_changed
     sg_fft_length = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "FFT length", ATTR_VALUE_TYPE,
-                                  FIELD_INTEGER, ATTR_INT_VALUE, 256, ATTR_MIN_VALUE, 1, 0);
+                                  FIELD_INTEGER, ATTR_INT_VALUE, 256, ATTR_MIN_VALUE, 1,
+                                  ATTR_NOTIFY_PROC, fft_length_changed, 0);
     sg_shift_step = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Shift step", ATTR_Y, 15,
                                   ATTR_VALUE_TYPE, FIELD_INTEGER, ATTR_INT_VALUE, 128,
                                   ATTR_MIN_VALUE, 1, ATTR_NOTIFY_PROC, spectrogram_params_changed, 0);
@@ -131,10 +135,10 @@ static void create_spectrogram_windows() {
         f, WK_CHOICE, ATTR_LABEL, "Amplitude scale", ATTR_Y, 30, ATTR_CHOICE_STRINGS, "Linear",
         "Sqrt", "Log", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 3, ATTR_NOTIFY_PROC,
         spectrogram_params_changed, 0);
-    // notify: window_changed
     sg_window = create_widget(f, WK_CHOICE, ATTR_LABEL, "Window", ATTR_Y, 45, ATTR_CHOICE_STRINGS,
                               "Rectang", "Triang", "Parab", "Raised Cos", NONE,
-                              ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 4, 0);
+                              ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 4, ATTR_NOTIFY_PROC,
+                              window_changed, 0);
     sg_min_frequency = create_real(f, "Minimum frequency", 60, "0", spectrogram_params_changed);
     sg_max_frequency = create_real(f, "Maximum frequency", 75, "8000", spectrogram_params_changed);
     sg_frequency_unit = create_widget(f, WK_CHOICE, ATTR_LABEL, "Frequency unit", ATTR_Y, 90,
@@ -220,9 +224,8 @@ static void create_spectrum_windows() {
 
 static void create_filter_window() {
     Widget* f = filter_frame = create_frame("Filter", 0, 0, 285, 114, options_menu);
-    // notify: input_file_changed
-    filter_input_file =
-        create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Input wave file  ", ATTR_TEXT, "filter0.mul", 0);
+    filter_input_file = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Input wave file  ", ATTR_TEXT,
+                                      "filter0.mul", ATTR_NOTIFY_PROC, input_file_changed, 0);
     filter_coefficients_file = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Filter mult. file",
                                              ATTR_Y, 15, ATTR_TEXT, "filter1.mul", 0);
     filter_output_file = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Output wave file ", ATTR_Y,
@@ -231,8 +234,7 @@ static void create_filter_window() {
                                         ATTR_VALUE_TYPE, FIELD_REAL, 0);
     filter_segments = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Segments", ATTR_Y, 60,
                                     ATTR_VALUE_TYPE, FIELD_REAL, 0);
-    // notify: apply_filter
-    filter_apply = create_button(f, "Apply", 0, 75);
+    filter_apply = create_button(f, "Apply", 0, 75, apply_filter);
 }
 
 static void create_recording_window() {
