@@ -1,5 +1,6 @@
 // Pattern fills: bars, polygons, flood fill, and single pixels.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/bgi_internal.h"
@@ -51,16 +52,8 @@ void bar(int left, int top, int right, int bottom) {
 // The face is filled and outlined; a depth adds the right side going up and
 // to the right at 45 degrees, and topflag the top joining it.
 void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
-    if (left > right) {
-        int t = left;
-        left = right;
-        right = t;
-    }
-    if (top > bottom) {
-        int t = top;
-        top = bottom;
-        bottom = t;
-    }
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
     bar(left, top, right, bottom);
     rectangle(left, top, right, bottom);
     if (depth <= 0) return;

@@ -1,5 +1,6 @@
 // Viewport, current position and the colour, fill and line settings.
 #include <cstring>
+#include <utility>
 
 #include "platform/bgi_internal.h"
 #include "platform/graphics.h"
@@ -69,16 +70,8 @@ void set_view(int left, int top, int right, int bottom, int clip) {
 }
 
 static bool clip_rect(int x0, int y0, int x1, int y1, int left, int top, int right, int bottom, Span* out) {
-    if (x0 > x1) {
-        int t = x0;
-        x0 = x1;
-        x1 = t;
-    }
-    if (y0 > y1) {
-        int t = y0;
-        y0 = y1;
-        y1 = t;
-    }
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
     out->x0 = x0 < left ? left : x0;
     out->y0 = y0 < top ? top : y0;
     out->x1 = x1 > right ? right : x1;
