@@ -6,7 +6,7 @@ set -u
 binary_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 # A sanitizer build reports the system libraries' own leaks; not ours.
-export LSAN_OPTIONS="suppressions=$source_dir/tests/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 if ! command -v Xvfb >/dev/null; then
     echo "SKIPPED: Xvfb is not installed"
