@@ -52,8 +52,9 @@ void input_poll() {
 }
 
 // The hot-path service looks at the clock only every SERVICE_STRIDE calls
-// and pumps the window system at most every SERVICE_INTERVAL_NS.
-enum { SERVICE_STRIDE = 128 };
+// and pumps the window system at most every SERVICE_INTERVAL_NS. A paint
+// that asks once per drawn column still gets the screen shown as it grows.
+enum { SERVICE_STRIDE = 16 };
 static const long long SERVICE_INTERVAL_NS = 4000000;
 
 static long long monotonic_ns() {
