@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the benchmark-only packages (Google Benchmark, FFTW, SoX), builds
+# with the benchmarks and runs them all. Usage: scripts/bench.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" --bench
+dir="$root/build-bench"
+mkdir -p "$dir"
+"$root/scripts/build.sh" "$dir" -DSONOLYX_BENCH=ON
+for bench in "$dir"/bench/*_bench; do
+  echo "== $(basename "$bench")"
+  "$bench"
+done
+echo "== idle CPU"
+bash "$root/bench/idle_cpu.sh" "$dir"
