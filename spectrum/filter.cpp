@@ -57,7 +57,11 @@ static bool load_filter(const char* name, FilterFile* filter) {
 // message, when it holds no samples or more than a WAV file can.
 static bool read_range(long long* first, unsigned long* count, int width) {
     double start = std::trunc(filter_first_sample->real_value);
-    double segments = std::trunc(filter_segments->real_value);
+    // The range ends at first + Segments truncated toward zero, so from a
+    // first sample of 1 or more a Segments between -1 and 0 ends it before
+    // it starts: floor, not trunc.
+    double segments = start >= 1.0 ? std::floor(filter_segments->real_value)
+                                   : std::trunc(filter_segments->real_value);
     if (std::isnan(start)) {
         show_message("First sample is not a number\n");
         return false;

@@ -287,6 +287,9 @@ TEST_F(FilterApply, RefusalsPrintTheirMessageAndWriteNothing) {
         {"in.wav", "f.mul", "sub", 2, report + "Impossible to open file sub\n"},
         {"in.wav", "f.mul", "out.wav", -1,
          report + "The range is empty: Segments must be 0 or more\n"},
+        // From sample 1 the range ends at 1 - 0.5, truncated to 0: before it starts.
+        {"in.wav", "f.mul", "out.wav", -0.5,
+         report + "The range is empty: Segments must be 0 or more\n"},
         {"in.wav", "f.mul", "out.wav", -1e30,
          report + "The range is empty: Segments must be 0 or more\n"},
         {"in.wav", "f.mul", "out.wav", 5e9, report + "The range is too long for a WAV file\n"},
