@@ -10,6 +10,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/script.h"
+#include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 #include "toolkit/image_store.h"
@@ -278,4 +279,22 @@ TEST(Frames, RaisingWithoutMemoryForThePicturesRedrawsTheFrames) {
         put_back(actual);
         EXPECT_EQ(count_differences(actual, expected), 0) << "skip " << skip;
     }
+}
+
+TEST(Frames, RetitlingWithItsOwnLabelRedrawsTheTitle) {
+    init_toolkit(0, 0);
+    Widget* a = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Waveform", ATTR_X, 50, ATTR_Y, 50,
+                              ATTR_WIDTH, 200, ATTR_HEIGHT, 150, 0);
+    open_frame(a);
+    hide_pointer();
+    Screen before, after;
+    grab(&before);
+    set_full_screen_viewport();
+    setfillstyle(SOLID_FILL, 4);
+    bar(a->x + 6, a->y + 6, a->x + a->width - 6, a->y + 16);
+    set_label(a, a->label);
+    hide_pointer();
+    grab(&after);
+    EXPECT_STREQ(a->label, "Waveform");
+    EXPECT_EQ(count_differences(before, after), 0);
 }

@@ -323,8 +323,12 @@ void close_frame(Widget* f) {
 }
 
 void set_frame_label(Widget* f, const char* title) {
-    std::strncpy(f->label, title, LABEL_SIZE - 1);
-    f->label[LABEL_SIZE - 1] = '\0';
+    // The frame's own label repaints the title unchanged; copying it onto
+    // itself would be an overlapping copy.
+    if (title != f->label) {
+        std::strncpy(f->label, title, LABEL_SIZE - 1);
+        f->label[LABEL_SIZE - 1] = '\0';
+    }
     open_frame(f);
     if (frame_ok) {
         hide_pointer();
