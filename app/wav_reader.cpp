@@ -28,6 +28,8 @@ enum {
     TAG_CREATIVE_ADPCM = 0x0200
 };
 
+enum { MAX_SAMPLE_BYTES = 4 };
+
 struct FormatName {
     unsigned tag;
     const char* name;
@@ -214,7 +216,10 @@ void read_wav_file(Widget*) {
     bool data_found = false;
     if (walk_chunks(end, &tag, &data_found) == WALK_DATA_BEFORE_FORMAT)
         return fail("Format chunk not defined before data chunk\n");
-    if (tag != TAG_PCM || bytes_per_sample == 0) return fail("Unsupported format\n");
+    // The sample reader decodes 1 to 4 bytes per sample; a file of any
+    // other width would pass as valid and then show nothing.
+    if (tag != TAG_PCM || bytes_per_sample == 0 || bytes_per_sample > MAX_SAMPLE_BYTES)
+        return fail("Unsupported format\n");
     if (channels != 1) return fail("Stereo files are not supported\n");
     if (!data_found) return fail("Data chunk not found\n");
 

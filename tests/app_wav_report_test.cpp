@@ -64,6 +64,11 @@ TEST(WavReport, EachRefusal) {
          "  Format tag 0001h:  WAVE_FORMAT_PCM\n  1 channels\n  11025 samples per second\n"
          "  0 average bytes per second\n  Block align 0\n  4 bits per sample\n"
          "Chunk ID: data; Size 4\nUnsupported format\n"},
+        {"more than 32 bits", riff(chunk("fmt ", fmt_contents(1, 1, 8000, 40)) + data_chunk(10)),
+         "Reading file f.wav:\nFile size: 54 bytes\nChunk ID: fmt ; Size 16\n"
+         "  Format tag 0001h:  WAVE_FORMAT_PCM\n  1 channels\n  8000 samples per second\n"
+         "  40000 average bytes per second\n  Block align 5\n  40 bits per sample\n"
+         "Chunk ID: data; Size 10\nUnsupported format\n"},
         {"no data chunk", riff(fmt_pcm(1, 11025, 8)),
          "Reading file f.wav:\nFile size: 36 bytes\n" + PCM_8BIT_LINES + "Data chunk not found\n"},
     };
