@@ -219,3 +219,41 @@ TEST_F(BmpPicture, NoMemoryForTheCacheStillShowsThePicture) {
     release_image_store(cache);
     std::remove(name.c_str());
 }
+
+// putimage ignores the viewport's clipping, so a cached picture must not be
+// put back where the frame's client area no longer holds it all.
+TEST_F(BmpPicture, ShrunkFrameCutsItsPicture) {
+    unsetenv("BMP");
+    std::string name = test_file(".bmp");
+    ASSERT_TRUE(write_file(name, make_bmp(16, 4)));
+    Widget* m = create_widget(frame, WK_MESSAGE, ATTR_LABEL, name.c_str(), ATTR_MESSAGE_IMAGE, 1,
+                              ATTR_X, 100, ATTR_Y, 40, 0);
+    open_frame(frame);
+    ASSERT_EQ(wrong_pixels(CLIENT_X + 100, CLIENT_Y + 40, 16, 4, 0), 0);
+    close_frame(frame);
+
+    // The client area now ends at column 102 and the frame at 112: the
+    // picture's columns 100 to 115 are cut, and 13 of them lie outside.
+    frame->width = 112;
+    open_frame(frame);
+    hide_pointer();
+    static Framebuffer shown;
+    shown = framebuffer;
+    // The same screen drawn afresh, the picture read from its file.
+    release_image_store(m->image_cache);
+    m->image_cache = nullptr;
+    set_full_screen_viewport();
+    setfillstyle(style.desktop_pattern, style.desktop_colour);
+    bar(0, 0, getmaxx(), getmaxy());
+    draw_frame(frame);
+    hide_pointer();
+    EXPECT_TRUE(same_screen(shown, framebuffer));
+
+    // Made wide again, the frame shows the whole picture: nothing from
+    // outside the cut picture was kept for it.
+    close_frame(frame);
+    frame->width = 560;
+    open_frame(frame);
+    EXPECT_EQ(wrong_pixels(CLIENT_X + 100, CLIENT_Y + 40, 16, 4, 0), 0);
+    std::remove(name.c_str());
+}

@@ -97,12 +97,27 @@ static void put_pixels(int x, int y, const BmpLayout& layout, const unsigned cha
     }
 }
 
+// True when the rectangle x..x+w by y..y+h lies within the current
+// viewport's clip rectangle (or clipping is off).
+static bool inside_clip(int x, int y, int w, int h) {
+    viewporttype v;
+    getviewsettings(&v);
+    return !v.clip || (x >= 0 && y >= 0 && x + w <= v.right - v.left && y + h <= v.bottom - v.top);
+}
+
 bool show_picture(int x, int y, int* w, int* h, ImageStore** cache, const char* file) {
     if (cache && *cache) {
-        restore_image_store(*cache, x, y, COPY_PUT);
-        *w = (*cache)->width;
-        *h = (*cache)->height;
-        return true;
+        if (inside_clip(x, y, (*cache)->width, (*cache)->height)) {
+            restore_image_store(*cache, x, y, COPY_PUT);
+            *w = (*cache)->width;
+            *h = (*cache)->height;
+            return true;
+        }
+        // putimage ignores the viewport's clipping: a picture that now
+        // reaches outside it (its frame was made smaller) is drawn from its
+        // file again, pixel by pixel, which clips.
+        release_image_store(*cache);
+        *cache = nullptr;
     }
     if (!file) return false;
     unsigned char header[BMP_HEADER_BYTES];
@@ -120,8 +135,10 @@ bool show_picture(int x, int y, int* w, int* h, ImageStore** cache, const char* 
 
     *w = layout.width - 1;
     *h = layout.height - 1;
-    // Without memory for a cache the picture is simply read again next time.
-    if (cache) {
+    // Without memory for a cache the picture is simply read again next time;
+    // so is a picture cut by the clip rectangle, whose saved rectangle would
+    // hold what lies outside it.
+    if (cache && inside_clip(x, y, *w, *h)) {
         *cache = create_image_store(*w, *h);
         if (*cache) save_image_store(*cache, x, y, x + *w, y + *h);
     }
