@@ -220,8 +220,8 @@ TEST_F(BmpPicture, NoMemoryForTheCacheStillShowsThePicture) {
     std::remove(name.c_str());
 }
 
-// putimage ignores the viewport's clipping, so a cached picture must not be
-// put back where the frame's client area no longer holds it all.
+// putimage ignores the viewport's clipping: a cached picture in a frame made
+// smaller than it must show only its part inside the client area.
 TEST_F(BmpPicture, ShrunkFrameCutsItsPicture) {
     unsetenv("BMP");
     std::string name = test_file(".bmp");
@@ -234,12 +234,15 @@ TEST_F(BmpPicture, ShrunkFrameCutsItsPicture) {
 
     // The client area now ends at column 102 and the frame at 112: the
     // picture's columns 100 to 115 are cut, and 13 of them lie outside.
+    // Without its file it can only come from the cache.
+    std::remove(name.c_str());
     frame->width = 112;
     open_frame(frame);
     hide_pointer();
     static Framebuffer shown;
     shown = framebuffer;
     // The same screen drawn afresh, the picture read from its file.
+    ASSERT_TRUE(write_file(name, make_bmp(16, 4)));
     release_image_store(m->image_cache);
     m->image_cache = nullptr;
     set_full_screen_viewport();

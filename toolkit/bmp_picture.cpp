@@ -105,17 +105,48 @@ static bool inside_clip(int x, int y, int w, int h) {
     return !v.clip || (x >= 0 && y >= 0 && x + w <= v.right - v.left && y + h <= v.bottom - v.top);
 }
 
+// putimage ignores the viewport's clipping, so a cached picture that reaches
+// outside the clip rectangle (its frame was made smaller) is put back in
+// steps: the screen under it is kept, the picture put, its visible part
+// taken, the screen put back and the visible part put on it. False, with
+// nothing drawn, when memory for the steps is lacking or the picture lies
+// off the screen's top or left.
+static bool restore_clipped(ImageStore* cache, int x, int y) {
+    int w = cache->width, h = cache->height;
+    if (inside_clip(x, y, w, h)) {
+        restore_image_store(cache, x, y, COPY_PUT);
+        return true;
+    }
+    viewporttype v;
+    getviewsettings(&v);
+    if (v.left + x < 0 || v.top + y < 0) return false;
+    int x1 = x > 0 ? x : 0, y1 = y > 0 ? y : 0;
+    int x2 = x + w < v.right - v.left ? x + w : v.right - v.left;
+    int y2 = y + h < v.bottom - v.top ? y + h : v.bottom - v.top;
+    if (x1 > x2 || y1 > y2) return true;  // nothing of it is visible
+    ImageStore* under = create_image_store(w, h);
+    ImageStore* seen = under ? create_image_store(x2 - x1, y2 - y1) : nullptr;
+    if (seen) {
+        save_image_store(under, x, y, x + w, y + h);
+        restore_image_store(cache, x, y, COPY_PUT);
+        save_image_store(seen, x1, y1, x2, y2);
+        restore_image_store(under, x, y, COPY_PUT);
+        restore_image_store(seen, x1, y1, COPY_PUT);
+    }
+    release_image_store(seen);
+    release_image_store(under);
+    return seen != nullptr;
+}
+
 bool show_picture(int x, int y, int* w, int* h, ImageStore** cache, const char* file) {
     if (cache && *cache) {
-        if (inside_clip(x, y, (*cache)->width, (*cache)->height)) {
-            restore_image_store(*cache, x, y, COPY_PUT);
+        if (restore_clipped(*cache, x, y)) {
             *w = (*cache)->width;
             *h = (*cache)->height;
             return true;
         }
-        // putimage ignores the viewport's clipping: a picture that now
-        // reaches outside it (its frame was made smaller) is drawn from its
-        // file again, pixel by pixel, which clips.
+        // The picture is drawn from its file instead, pixel by pixel, which
+        // clips.
         release_image_store(*cache);
         *cache = nullptr;
     }

@@ -14,8 +14,8 @@ enum {
 // set) with its top-left corner at (x, y). On success *w and *h get its
 // width - 1 and height - 1 and the drawn rectangle is kept in *cache (when
 // cache is not null, memory allows and the picture lies wholly inside the
-// viewport's clip rectangle); a later call with that cache puts it back
-// without reading the file, when it still lies wholly inside. Returns false, drawing nothing and
+// viewport's clip rectangle); a later call with that cache puts it back,
+// clipped to the viewport, without reading the file. Returns false, drawing nothing and
 // leaving *w, *h and the palette alone, when the file is missing or is not
 // an uncompressed 4-bit picture of at most 664 by 32767 pixels with all its
 // rows present.
