@@ -171,18 +171,12 @@ static inline void eight_point(V* a, V sqrt2)
     a[7] = g1 - g3;
 }
 
-// Column 0 of a stage block: x[f], x[f+k1], x[f+k2], x[f+k3].
+// Column 0 of a stage block (x[f], x[f+k1], x[f+k2], x[f+k3]) has no
+// twiddle: it is the four-point butterfly.
 template <typename V>
 static inline void zero_column(V& x0, V& x1, V& x2, V& x3)
 {
-    const V f0 = x0 + x1;
-    const V f1 = x0 - x1;
-    const V f2 = x2 + x3;
-    const V f3 = x2 - x3;
-    x0 = f0 + f2;
-    x2 = f0 - f2;
-    x1 = f1 + f3;
-    x3 = f1 - f3;
+    four_point(x0, x1, x2, x3);
 }
 
 // Column kx (angle pi/4), where the twiddle is a multiplication by sqrt 2.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "biquad_reference.h"
 #include "app/signal.h"
 #include "platform/host_input.h"
 #include "spectrum/filter.h"
@@ -140,20 +141,10 @@ struct FilterApply : ::testing::Test {
 
 // The recursion as the equations give it, clamped and stored as 16 bits.
 std::vector<long> reference_16(const std::vector<long>& in) {
-    const double rows[2][6] = {{0.3, 0.2, 0.9, 0.4, 0.7, -0.25}, {0.6, 0.05, 0.3, 1.1, -0.8, -1.3}};
-    double s1[2] = {0, 0}, s2[2] = {0, 0};
+    const std::vector<std::vector<double>> rows = {{0.3, 0.2, 0.9, 0.4, 0.7, -0.25},
+                                                   {0.6, 0.05, 0.3, 1.1, -0.8, -1.3}};
     std::vector<long> out;
-    for (long v : in) {
-        double x = (double)v;
-        for (int i = 0; i < 2; i++) {
-            const double* r = rows[i];
-            double t = x + s1[i] + r[2] * s2[i];
-            double y = r[3] * s1[i] + r[4] * s2[i] - r[5] * t;
-            double old_s2 = s2[i];
-            s2[i] = s2[i] - r[0] * t;
-            s1[i] = s1[i] + r[1] * old_s2;
-            x = y;
-        }
+    for (double x : reference_cascade(rows, std::vector<double>(in.begin(), in.end()))) {
         if (x > 32767) x = 32767;
         else if (x < -32767) x = -32767;
         out.push_back((long)x);

@@ -7,26 +7,12 @@
 #include <random>
 #include <vector>
 
+#include "biquad_reference.h"
 #include "spectrum/biquad_cascade.h"
 
 namespace {
 
-struct Section {
-    double a, c, f, l, b, h, s1, s2;
-};
-
-// The section equations, one after the other, for a whole cascade.
-double reference_step(std::vector<Section>& cascade, double x) {
-    for (Section& q : cascade) {
-        double t = x + q.s1 + q.f * q.s2;
-        double y = q.l * q.s1 + q.b * q.s2 - q.h * t;
-        double old_s2 = q.s2;
-        q.s2 = q.s2 - q.a * t;
-        q.s1 = q.s1 + q.c * old_s2;
-        x = y;
-    }
-    return x;
-}
+typedef ReferenceSection Section;
 
 // A stable section with poles at radius r and angle w, and random zeros.
 Section random_section(std::mt19937& rng) {

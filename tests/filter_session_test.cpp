@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "biquad_reference.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,21 +119,17 @@ TEST(FilterSession, FiltersTheBundledSampleIntoAFileOtherToolsRead) {
         if (std::sscanf(words.c_str() + at + 1, "%lf", &v) == 1) numbers.push_back(v);
     }
     ASSERT_EQ(numbers.size(), 2u + 4 * 6);  // rate, count, four rows
-    std::vector<double> s1(4, 0.0), s2(4, 0.0);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 4; i++)  // A C F L B H
+        rows.emplace_back(numbers.begin() + 2 + 6 * i, numbers.begin() + 8 + 6 * i);
+    std::vector<double> centred;
+    for (int v : input) centred.push_back(v - 128.0);
+    std::vector<double> expected = reference_cascade(rows, centred);
     Bytes out = read_file(folder / "out.wav");
     ASSERT_EQ(out.size(), 44 + input.size() + (input.size() & 1));
     EXPECT_EQ(u32(out, 40), input.size());
     for (size_t j = 0; j < input.size(); j++) {
-        double x = input[j] - 128.0;
-        for (int i = 0; i < 4; i++) {
-            const double* r = &numbers[2 + 6 * i];  // A C F L B H
-            double t = x + s1[i] + r[2] * s2[i];
-            double y = r[3] * s1[i] + r[4] * s2[i] - r[5] * t;
-            double old_s2 = s2[i];
-            s2[i] = s2[i] - r[0] * t;
-            s1[i] = s1[i] + r[1] * old_s2;
-            x = y;
-        }
+        double x = expected[j];
         x = x > 127 ? 127 : x < -127 ? -127 : x;
         ASSERT_EQ(out[44 + j], (int)(x + 128.0)) << "sample " << j + 1;
     }

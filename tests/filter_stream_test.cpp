@@ -8,31 +8,16 @@
 #include <cstring>
 #include <vector>
 
+#include "biquad_reference.h"
 #include "spectrum/filter_stream.h"
 
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-// The section equations, written out for a cascade given as rows of
-// A, C, F, L, B, H; states start at 0.
 std::vector<double> reference(const std::vector<std::vector<double>>& rows,
                               const std::vector<double>& input) {
-    std::vector<double> s1(rows.size(), 0.0), s2(rows.size(), 0.0), out;
-    for (double x : input) {
-        for (size_t i = 0; i < rows.size(); i++) {
-            double A = rows[i][0], C = rows[i][1], F = rows[i][2];
-            double L = rows[i][3], B = rows[i][4], H = rows[i][5];
-            double t = x + s1[i] + F * s2[i];
-            double y = L * s1[i] + B * s2[i] - H * t;
-            double old_s2 = s2[i];
-            s2[i] = s2[i] - A * t;
-            s1[i] = s1[i] + C * old_s2;
-            x = y;
-        }
-        out.push_back(x);
-    }
-    return out;
+    return reference_cascade(rows, input);
 }
 
 Cascade make_cascade(const std::vector<std::vector<double>>& rows) {

@@ -7,23 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "script_guard.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 
 namespace {
-
-// A pop-up that never ends would run the script dry, and that ends the
-// program with status 0; make it a failure instead.
-bool popup_running = false;
-void fail_if_popup_running() {
-    if (popup_running) _exit(3);
-}
 
 unsigned char before[SCREEN_HEIGHT][SCREEN_WIDTH];
 bool screen_as_before() { return std::memcmp(before, framebuffer.pixels, sizeof before) == 0; }
@@ -42,35 +35,25 @@ void record_call(Widget* menu) { calls.push_back({menu, menu->selected, screen_a
 const char SPARE_STEPS[] = "down middle\nup middle\ndown middle\nup middle\nmove 1 1\nmove 2 2\n";
 const int SPARE_COUNT = 6;
 
-// Widgets live for the whole run; kept here they stay reachable.
-Widget* widgets_made[16];
-int widget_count = 0;
-Widget* keep(Widget* w) {
-    if (widget_count < 16) widgets_made[widget_count++] = w;
-    return w;
-}
-
 struct MenuTest : ::testing::Test {
     Widget* menu = nullptr;
     Widget* submenu = nullptr;
 
     void SetUp() override {
         init_toolkit(0, 0);
-        static bool guard_set = false;
-        if (!guard_set) guard_set = std::atexit(fail_if_popup_running) == 0;
         host_input.shift_flags = 0;
         calls.clear();
         // Varied colours, so any pixel not put back shows.
         for (int y = 0; y < SCREEN_HEIGHT; y++)
             for (int x = 0; x < SCREEN_WIDTH; x++)
                 framebuffer.pixels[y][x] = (unsigned char)(x * 7 + y * 13);
-        submenu = keep(create_widget(nullptr, WK_MENU, ATTR_LABEL, "Sub", ATTR_MENU_STRINGS, "One",
-                                "Two", nullptr, ATTR_NOTIFY_PROC, record_call, 0));
+        submenu = create_widget(nullptr, WK_MENU, ATTR_LABEL, "Sub", ATTR_MENU_STRINGS, "One",
+                                "Two", nullptr, ATTR_NOTIFY_PROC, record_call, 0);
         // Title "Opt", longest item 5 characters: 8 x 5 + 4 + 16 (a submenu
         // mark) = 60 wide, 8 x 3 + 16 = 40 high.
-        menu = keep(create_widget(nullptr, WK_MENU, ATTR_LABEL, "Opt", ATTR_MENU_STRINGS, "Alpha",
+        menu = create_widget(nullptr, WK_MENU, ATTR_LABEL, "Opt", ATTR_MENU_STRINGS, "Alpha",
                              "Beta", "Gamma", nullptr, ATTR_SUBMENU, 1, submenu,
-                             ATTR_NOTIFY_PROC, record_call, 0));
+                             ATTR_NOTIFY_PROC, record_call, 0);
     }
 
     // The first step is taken by the pop-up's wait for the buttons to come
@@ -79,9 +62,10 @@ struct MenuTest : ::testing::Test {
         std::string error;
         EXPECT_TRUE(script_load(steps + SPARE_STEPS, &error)) << error;
         std::memcpy(before, framebuffer.pixels, sizeof before);
-        popup_running = true;
-        popup_menu(m);
-        popup_running = false;
+        {
+            ScriptGuard guard;
+            popup_menu(m);
+        }
         // A pop-up that could not be shown leaves the arrow up, as the main
         // loop would show it anyway.
         hide_pointer();
@@ -180,9 +164,9 @@ TEST_F(MenuTest, NearTheBottomRightTheMenuMovesOntoTheScreen) {
 
 TEST_F(MenuTest, ATitleLongerThanTheItemsSetsTheWidth) {
     // 17 characters: 8 x 17 + 4 = 140 wide, so x 100 + 139 is still inside.
-    Widget* wide = keep(create_widget(nullptr, WK_MENU, ATTR_LABEL, "A much wider name",
+    Widget* wide = create_widget(nullptr, WK_MENU, ATTR_LABEL, "A much wider name",
                                  ATTR_MENU_STRINGS, "A", "B", nullptr,
-                                 ATTR_NOTIFY_PROC, record_call, 0));
+                                 ATTR_NOTIFY_PROC, record_call, 0);
     EXPECT_EQ(popup(wide, "move 100 100\nmove 239 116\ndown left\nup left\n"), SPARE_COUNT);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].selected, 1);
@@ -268,14 +252,14 @@ TEST_F(MenuTest, OutOfMemoryBeepsAndShowsNothing) {
 }
 
 TEST_F(MenuTest, NotAMenuDoesNothing) {
-    Widget* frame = keep(create_widget(nullptr, WK_FRAME, 0));
+    Widget* frame = create_widget(nullptr, WK_FRAME, 0);
     EXPECT_EQ(popup(frame, "move 100 100\n"), SPARE_COUNT + 1);
     popup_menu(nullptr);
 }
 
 TEST_F(MenuTest, ARightPressOnAFramePopsItsMenuUpFromTheMainLoop) {
-    Widget* frame = keep(create_widget(nullptr, WK_FRAME, ATTR_WIDTH, 400, ATTR_HEIGHT, 400,
-                                       ATTR_MENU, menu, 0));
+    Widget* frame = create_widget(nullptr, WK_FRAME, ATTR_WIDTH, 400, ATTR_HEIGHT, 400,
+                                       ATTR_MENU, menu, 0);
     menu->notify_proc = [](Widget* m) {
         record_call(m);
         quit_requested = 1;
@@ -285,9 +269,10 @@ TEST_F(MenuTest, ARightPressOnAFramePopsItsMenuUpFromTheMainLoop) {
                                         "move 220 224\ndown left\nup left\n") + SPARE_STEPS,
                             &error))
         << error;
-    popup_running = true;
-    main_loop(frame);
-    popup_running = false;
+    {
+        ScriptGuard guard;
+        main_loop(frame);
+    }
     EXPECT_EQ(script_steps_left(), SPARE_COUNT);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].menu, menu);

@@ -5,23 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "script_guard.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 #include "toolkit/text_window.h"
 
 namespace {
-
-// A main loop that never ended would run its script dry, and that ends the
-// program with status 0; make it a failure instead.
-bool loop_running = false;
-void fail_if_loop_running() {
-    if (loop_running) _exit(3);
-}
 
 std::string transcript;
 void keep_transcript(const char* text) { transcript += text; }
@@ -31,14 +24,6 @@ void keep_transcript(const char* text) { transcript += text; }
 const int FRAME_X = 20, FRAME_Y = 30;
 const int WINDOW_X = FRAME_X + 5, WINDOW_Y = FRAME_Y + 22;
 const int WINDOW_HEIGHT = 120;
-
-// Widgets live for the whole run; kept here they stay reachable.
-Widget* widgets_made[32];
-int widget_count = 0;
-Widget* keep(Widget* w) {
-    if (widget_count < 32) widgets_made[widget_count++] = w;
-    return w;
-}
 
 struct TextWindowTest : ::testing::Test {
     Widget* frame = nullptr;
@@ -53,10 +38,10 @@ struct TextWindowTest : ::testing::Test {
 
     void make_window(int capacity) {
         style.text_window_capacity = capacity;
-        frame = keep(create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Messages", ATTR_X, FRAME_X,
+        frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Messages", ATTR_X, FRAME_X,
                                    ATTR_Y, FRAME_Y, ATTR_WIDTH, 310, ATTR_HEIGHT,
-                                   27 + WINDOW_HEIGHT, 0));
-        window = keep(create_widget(frame, WK_TEXT_WINDOW, 0));
+                                   27 + WINDOW_HEIGHT, 0);
+        window = create_widget(frame, WK_TEXT_WINDOW, 0);
         ASSERT_NE(window, nullptr);
     }
 
@@ -110,7 +95,7 @@ TEST_F(TextWindowTest, AppendOpensOrRaisesTheFrameAndKeepsTheTranscript) {
     EXPECT_EQ(top_frame, frame);
     EXPECT_FALSE(text_area_blank());
 
-    Widget* other = keep(create_widget(nullptr, WK_FRAME, ATTR_X, 100, ATTR_Y, 60, 0));
+    Widget* other = create_widget(nullptr, WK_FRAME, ATTR_X, 100, ATTR_Y, 60, 0);
     open_frame(other);
     ASSERT_EQ(top_frame, other);
     text_append(window, "more");
@@ -121,7 +106,7 @@ TEST_F(TextWindowTest, AppendOpensOrRaisesTheFrameAndKeepsTheTranscript) {
 
 TEST_F(TextWindowTest, RedrawingTheWindowOfALowerFrameLeavesTheStackAlone) {
     text_append(window, "kept\n");
-    Widget* other = keep(create_widget(nullptr, WK_FRAME, ATTR_X, 400, ATTR_Y, 300, 0));
+    Widget* other = create_widget(nullptr, WK_FRAME, ATTR_X, 400, ATTR_Y, 300, 0);
     open_frame(other);
     draw_frame(frame);
     EXPECT_EQ(top_frame, other);
@@ -130,7 +115,7 @@ TEST_F(TextWindowTest, RedrawingTheWindowOfALowerFrameLeavesTheStackAlone) {
 }
 
 TEST_F(TextWindowTest, TextIsDroppedWhenTheFrameCannotBeOpened) {
-    Widget* other = keep(create_widget(nullptr, WK_FRAME, ATTR_X, 100, ATTR_Y, 60, 0));
+    Widget* other = create_widget(nullptr, WK_FRAME, ATTR_X, 100, ATTR_Y, 60, 0);
     open_frame(other);
     unsigned char before[SCREEN_HEIGHT][SCREEN_WIDTH];
     std::memcpy(before, framebuffer.pixels, sizeof before);
@@ -336,10 +321,10 @@ TEST_F(TextWindowTest, AClickOnTheUpArrowThroughTheMainLoopScrolls) {
                          "\ndown middle\nup middle\nmove 1 1\nmove 2 2\n";
     std::string error;
     ASSERT_TRUE(script_load(script, &error)) << error;
-    std::atexit(fail_if_loop_running);
-    loop_running = true;
-    main_loop(frame);
-    loop_running = false;
+    {
+        ScriptGuard guard;
+        main_loop(frame);
+    }
     EXPECT_EQ(script_steps_left(), 2);
     EXPECT_EQ(window->top_pos, 164);
 }

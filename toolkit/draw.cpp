@@ -26,14 +26,15 @@ void draw_widget(Widget* w, int pressed) {
 
 void set_label(Widget* w, const char* text) {
     if (!w) return;
+    // Passing the widget's own label repaints it unchanged; a copy onto
+    // itself would overlap.
+    if (text != w->label) {
+        std::strncpy(w->label, text, LABEL_SIZE - 1);
+        w->label[LABEL_SIZE - 1] = '\0';
+    }
     switch (w->kind) {
-    case WK_FRAME: set_frame_label(w, text); break;
-    case WK_MENU:
-        if (text != w->label) {
-            std::strncpy(w->label, text, LABEL_SIZE - 1);
-            w->label[LABEL_SIZE - 1] = '\0';
-        }
-        break;
-    default: set_item_label(w, text); break;
+    case WK_FRAME: redraw_frame_title(w); break;
+    case WK_MENU: break;
+    default: repaint_item(w); break;
     }
 }

@@ -322,13 +322,7 @@ void close_frame(Widget* f) {
     call_procedure(f->notify_proc, f);
 }
 
-void set_frame_label(Widget* f, const char* title) {
-    // The frame's own label repaints the title unchanged; copying it onto
-    // itself would be an overlapping copy.
-    if (title != f->label) {
-        std::strncpy(f->label, title, LABEL_SIZE - 1);
-        f->label[LABEL_SIZE - 1] = '\0';
-    }
+void redraw_frame_title(Widget* f) {
     open_frame(f);
     if (frame_ok) {
         hide_pointer();

@@ -8,8 +8,9 @@ void open_frame(Widget* frame);
 void close_frame(Widget* frame);
 // Draws the whole frame with all its items (full mode).
 void draw_frame(Widget* frame);
-// Redraws the title box and title of a frame, opening or raising it first.
-void set_frame_label(Widget* frame, const char* title);
+// Redraws the title box and title of a frame, opening or raising it first
+// (set_label on a frame, once the title is copied).
+void redraw_frame_title(Widget* frame);
 // A left press on the top frame outside its items: move or resize.
 void move_or_resize_frame(Widget* frame);
 void clamp_to_screen(int* x, int* y, int* w, int* h, int min_w, int min_h);

@@ -115,11 +115,7 @@ static void draw_update(Widget* item, int pressed) {
     draw_full_mode = saved_mode;
 }
 
-void set_item_label(Widget* item, const char* text) {
-    if (text != item->label) {
-        std::strncpy(item->label, text, LABEL_SIZE - 1);
-        item->label[LABEL_SIZE - 1] = '\0';
-    }
+void repaint_item(Widget* item) {
     if (!item->owner) return;
     open_frame(item->owner);
     if (frame_ok) {

@@ -7,7 +7,9 @@
 struct ImageStore;
 
 void draw_item(Widget* item, int pressed);
-void set_item_label(Widget* item, const char* text);
+// Repaints an item in full mode over its current rectangle, opening or
+// raising its frame first (set_label on an item, once the label is copied).
+void repaint_item(Widget* item);
 // Left presses, called by the main loop with the arrow hidden.
 void press_button(Widget* button);
 void edit_field(Widget* field);
