@@ -22,8 +22,7 @@ struct StageTwiddles {
 
 static StageTwiddles stage_twiddles;
 
-static bool make_stage_twiddles()
-{
+static bool make_stage_twiddles() {
     for (int k = 2; k <= MAX_STAGE_EXPONENT; k++) {
         const int kx = 1 << (k - 1);
         twiddle_reset(k);
@@ -40,8 +39,7 @@ static bool make_stage_twiddles()
     return true;
 }
 
-static void ensure_stage_twiddles()
-{
+static void ensure_stage_twiddles() {
     static const bool made = make_stage_twiddles();
     (void)made;
 }
@@ -51,8 +49,7 @@ static void ensure_stage_twiddles()
 // The plain reversed counter: r counts with its bits reversed (adding one
 // flips the top bit and carries downwards while a flipped bit becomes 0),
 // and each pair c > r is swapped once.
-static void bit_reverse_small(double* x, int n)
-{
+static void bit_reverse_small(double* x, int n) {
     int r = 0;
     for (int c = 1; c < n; c++) {
         int b = n >> 1;
@@ -61,15 +58,11 @@ static void bit_reverse_small(double* x, int n)
             b >>= 1;
             r ^= b;
         }
-        if (c > r)
-            std::swap(x[c], x[r]);
+        if (c > r) std::swap(x[c], x[r]);
     }
 }
 
-static inline int reverse3(int v)
-{
-    return ((v & 1) << 2) | (v & 2) | (v >> 2);
-}
+static inline int reverse3(int v) { return ((v & 1) << 2) | (v & 2) | (v >> 2); }
 
 // The same swaps a cache tile at a time. An index c is split into its top
 // three bits a, middle bits m and bottom three bits b; its reverse is
@@ -77,8 +70,7 @@ static inline int reverse3(int v)
 // trades places with tile m' = reverse m as an 8 x 8 transpose. The reversed
 // counter runs over the middle bits; each tile pair is done once, from its
 // lower tile, and a tile that is its own partner is transposed in place.
-static void bit_reverse(double* x, int n)
-{
+static void bit_reverse(double* x, int n) {
     if (n < 64) {
         bit_reverse_small(x, n);
         return;
@@ -95,8 +87,7 @@ static void bit_reverse(double* x, int n)
                 mr ^= b;
             }
         }
-        if (m > mr)
-            continue;
+        if (m > mr) continue;
         double* tile = x + (m << 3);
         double* partner = x + (mr << 3);
         // Rows a and a+4, columns b and b+1 of the tile go to rows rb and
@@ -105,8 +96,7 @@ static void bit_reverse(double* x, int n)
             const int ra = reverse3(a);
             for (int b = 0; b < 8; b += 2) {
                 const int rb = reverse3(b);
-                if (m == mr && rb * 8 + ra < a * 8 + b)
-                    continue;
+                if (m == mr && rb * 8 + ra < a * 8 + b) continue;
                 double* p = tile + a * row + b;
                 double* q = partner + rb * row + ra;
                 Pair p0, p1;
@@ -130,8 +120,7 @@ static void bit_reverse(double* x, int n)
 // ---- Butterflies, for one value (double) or two lanes (Pair) ------------
 
 template <typename V>
-static inline void four_point(V& a0, V& a1, V& a2, V& a3)
-{
+static inline void four_point(V& a0, V& a1, V& a2, V& a3) {
     const V f0 = a0 + a1;
     const V f1 = a0 - a1;
     const V f2 = a2 + a3;
@@ -143,8 +132,7 @@ static inline void four_point(V& a0, V& a1, V& a2, V& a3)
 }
 
 template <typename V>
-static inline void eight_point(V* a, V sqrt2)
-{
+static inline void eight_point(V* a, V sqrt2) {
     const V s1 = a[0] + a[1];
     const V c1 = a[0] - a[1];
     const V s2 = a[2] + a[3];
@@ -174,15 +162,13 @@ static inline void eight_point(V* a, V sqrt2)
 // Column 0 of a stage block (x[f], x[f+k1], x[f+k2], x[f+k3]) has no
 // twiddle: it is the four-point butterfly.
 template <typename V>
-static inline void zero_column(V& x0, V& x1, V& x2, V& x3)
-{
+static inline void zero_column(V& x0, V& x1, V& x2, V& x3) {
     four_point(x0, x1, x2, x3);
 }
 
 // Column kx (angle pi/4), where the twiddle is a multiplication by sqrt 2.
 template <typename V>
-static inline void quarter_column(V& x0, V& x1, V& x2, V& x3, V sqrt2)
-{
+static inline void quarter_column(V& x0, V& x1, V& x2, V& x3, V sqrt2) {
     const V g0 = x0 + x1;
     const V g1 = x0 - x1;
     const V g2 = sqrt2 * x2;
@@ -197,9 +183,8 @@ static inline void quarter_column(V& x0, V& x1, V& x2, V& x3, V sqrt2)
 // (c1, s1) of angle pi i / (2 k1) and its double angle (c2, s2). fj and gj
 // stand for x[f + j k1] and x[g + j k1].
 template <typename V>
-static inline void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1r, V& g2r,
-                                   V& g3r, V c1, V s1, V c2, V s2)
-{
+static inline void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1r, V& g2r, V& g3r,
+                                   V c1, V s1, V c2, V s2) {
     V t = s2 * f1r - c2 * g1r;
     V a = c2 * f1r + s2 * g1r;
     const V f0 = f0r + a;
@@ -230,15 +215,12 @@ static inline void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1
 
 // Groups of four (only for n = 4 and 16; longer blocks fuse this pass with
 // the first stage).
-static void four_point_pass(double* x, int n)
-{
-    for (int i = 0; i < n; i += 4)
-        four_point(x[i], x[i + 1], x[i + 2], x[i + 3]);
+static void four_point_pass(double* x, int n) {
+    for (int i = 0; i < n; i += 4) four_point(x[i], x[i + 1], x[i + 2], x[i + 3]);
 }
 
 // Groups of eight; two neighbouring groups share the registers.
-static void eight_point_pass(double* x, int n)
-{
+static void eight_point_pass(double* x, int n) {
     if (n == 8) {
         eight_point(x, SQRT2);
         return;
@@ -247,12 +229,10 @@ static void eight_point_pass(double* x, int n)
         double* p = x + i;
         Pair a[8];
 #pragma GCC unroll 4
-        for (int j = 0; j < 8; j += 2)
-            gather_pairs(p + j, p + 8 + j, a[j], a[j + 1]);
+        for (int j = 0; j < 8; j += 2) gather_pairs(p + j, p + 8 + j, a[j], a[j + 1]);
         eight_point(a, both(SQRT2));
 #pragma GCC unroll 4
-        for (int j = 0; j < 8; j += 2)
-            scatter_pairs(p + j, p + 8 + j, a[j], a[j + 1]);
+        for (int j = 0; j < 8; j += 2) scatter_pairs(p + j, p + 8 + j, a[j], a[j + 1]);
     }
 }
 
@@ -261,8 +241,7 @@ static void eight_point_pass(double* x, int n)
 // For even log2(n) >= 6 the 4-point pass and stage k = 2 run together on
 // blocks of 16 (the pass never reaches across a block), two neighbouring
 // blocks sharing the registers: position j of both in one Pair.
-static void four_point_pass_and_stage2(double* x, int n)
-{
+static void four_point_pass_and_stage2(double* x, int n) {
     const Pair c1 = both(stage_twiddles.c1[3]);
     const Pair s1 = both(stage_twiddles.s1[3]);
     const Pair c2 = both(stage_twiddles.c2[3]);
@@ -272,31 +251,26 @@ static void four_point_pass_and_stage2(double* x, int n)
         double* p = x + b;
         Pair v[16];
 #pragma GCC unroll 8
-        for (int j = 0; j < 16; j += 2)
-            gather_pairs(p + j, p + 16 + j, v[j], v[j + 1]);
+        for (int j = 0; j < 16; j += 2) gather_pairs(p + j, p + 16 + j, v[j], v[j + 1]);
 #pragma GCC unroll 4
-        for (int j = 0; j < 16; j += 4)
-            four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
+        for (int j = 0; j < 16; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
         zero_column(v[0], v[4], v[8], v[12]);
         quarter_column(v[2], v[6], v[10], v[14], sqrt2);
         twiddle_columns(v[1], v[5], v[9], v[13], v[3], v[7], v[11], v[15], c1, s1, c2, s2);
 #pragma GCC unroll 8
-        for (int j = 0; j < 16; j += 2)
-            scatter_pairs(p + j, p + 16 + j, v[j], v[j + 1]);
+        for (int j = 0; j < 16; j += 2) scatter_pairs(p + j, p + 16 + j, v[j], v[j + 1]);
     }
 }
 
 // The twiddle-free columns 0 and kx of one block.
-static inline void plain_columns(double* xb, int k1, int kx)
-{
+static inline void plain_columns(double* xb, int k1, int kx) {
     zero_column(xb[0], xb[k1], xb[2 * k1], xb[3 * k1]);
     double* xg = xb + kx;
     quarter_column(xg[0], xg[k1], xg[2 * k1], xg[3 * k1], SQRT2);
 }
 
 // Column i (and its partner k1 - i) of one block, one lane.
-static inline void one_column(double* xb, int i, int k1, int slot)
-{
+static inline void one_column(double* xb, int i, int k1, int slot) {
     double* xf = xb + i;
     double* xg = xb + k1 - i;
     twiddle_columns(xf[0], xf[k1], xf[2 * k1], xf[3 * k1], xg[0], xg[k1], xg[2 * k1], xg[3 * k1],
@@ -307,8 +281,7 @@ static inline void one_column(double* xb, int i, int k1, int slot)
 // Columns i and i+1 of one block: f = b+i, b+i+1 are neighbours going up,
 // their partners g = b+k1-i, b+k1-i-1 neighbours going down, so the g side
 // is loaded and stored with its lanes swapped.
-static inline void two_columns(double* xb, int i, int k1, int slot)
-{
+static inline void two_columns(double* xb, int i, int k1, int slot) {
     double* xf = xb + i;
     double* xg = xb + k1 - i - 1;
     const int k2 = 2 * k1;
@@ -334,8 +307,7 @@ static inline void two_columns(double* xb, int i, int k1, int slot)
 // k4 = 4 k1 in every block of k4 values. The columns of a block (and the
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
-static void radix4_stage(double* x, int n, int k)
-{
+static void radix4_stage(double* x, int n, int k) {
     const int k1 = 1 << k;
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
@@ -343,20 +315,14 @@ static void radix4_stage(double* x, int n, int k)
         double* xb = x + b;
         plain_columns(xb, k1, kx);
         one_column(xb, 1, k1, kx + 1);
-        for (int i = 2; i < kx; i += 2)
-            two_columns(xb, i, k1, kx + i);
+        for (int i = 2; i < kx; i += 2) two_columns(xb, i, k1, kx + i);
     }
 }
 
-bool is_fft_length(int n)
-{
-    return n >= 1 && n <= FFT_MAX_LENGTH && (n & (n - 1)) == 0;
-}
+bool is_fft_length(int n) { return n >= 1 && n <= FFT_MAX_LENGTH && (n & (n - 1)) == 0; }
 
-void fht(double* values, int n)
-{
-    if (!is_fft_length(n) || n == 1)
-        return;
+void fht(double* values, int n) {
+    if (!is_fft_length(n) || n == 1) return;
     if (n == 2) {
         const double sum = values[0] + values[1];
         values[1] = values[0] - values[1];
@@ -378,6 +344,5 @@ void fht(double* values, int n)
     } else {
         four_point_pass(values, n);
     }
-    for (; (4 << k) <= n; k += 2)
-        radix4_stage(values, n, k);
+    for (; (4 << k) <= n; k += 2) radix4_stage(values, n, k);
 }

@@ -8,32 +8,21 @@
 typedef double Pair __attribute__((vector_size(16)));
 
 // Loads and stores need no alignment.
-static inline Pair load_pair(const double* p)
-{
+static inline Pair load_pair(const double* p) {
     Pair v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-static inline void store_pair(double* p, Pair v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+static inline void store_pair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
 
-static inline Pair both(double v)
-{
-    return Pair{v, v};
-}
+static inline Pair both(double v) { return Pair{v, v}; }
 
-static inline Pair swap_lanes(Pair v)
-{
-    return Pair{v[1], v[0]};
-}
+static inline Pair swap_lanes(Pair v) { return Pair{v[1], v[0]}; }
 
 // Reads p[0..1] and q[0..1] as (p[0], q[0]) and (p[1], q[1]): one position
 // of two groups per register.
-static inline void gather_pairs(const double* p, const double* q, Pair& first, Pair& second)
-{
+static inline void gather_pairs(const double* p, const double* q, Pair& first, Pair& second) {
     const Pair u = load_pair(p);
     const Pair w = load_pair(q);
     first = Pair{u[0], w[0]};
@@ -41,8 +30,7 @@ static inline void gather_pairs(const double* p, const double* q, Pair& first, P
 }
 
 // The inverse of gather_pairs.
-static inline void scatter_pairs(double* p, double* q, Pair first, Pair second)
-{
+static inline void scatter_pairs(double* p, double* q, Pair first, Pair second) {
     store_pair(p, Pair{first[0], second[0]});
     store_pair(q, Pair{first[1], second[1]});
 }

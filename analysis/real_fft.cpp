@@ -4,8 +4,7 @@
 // With C and S the cosine and sine sums of bin j, the Hartley transform
 // holds H[j] = C + S and H[n-j] = C - S; half their sum and difference give
 // C at j and S at n - j.
-static inline void fold_one(double* values, int j, int n)
-{
+static inline void fold_one(double* values, int j, int n) {
     const int i = n - j;
     const double a = values[j];
     const double b = values[i];
@@ -13,13 +12,10 @@ static inline void fold_one(double* values, int j, int n)
     values[j] = (a + b) * 0.5;
 }
 
-void real_fft(int n, double* values)
-{
-    if (!is_fft_length(n))
-        return;
+void real_fft(int n, double* values) {
+    if (!is_fft_length(n)) return;
     fht(values, n);
-    if (n < 4)
-        return;
+    if (n < 4) return;
     // j = 1 alone, then j, j+1 together; their partners n-j, n-j-1 are
     // neighbours going down, so that side is read with its lanes swapped.
     fold_one(values, 1, n);

@@ -76,12 +76,9 @@ static double sin_work[TABLE_SIZE] = {
 static int stage_exponent = 2;
 static unsigned twiddle_count = 0;
 
-void twiddle_reset(int k)
-{
-    if (k < 2)
-        k = 2;
-    if (k > TWIDDLE_MAX_EXPONENT)
-        k = TWIDDLE_MAX_EXPONENT;
+void twiddle_reset(int k) {
+    if (k < 2) k = 2;
+    if (k > TWIDDLE_MAX_EXPONENT) k = TWIDDLE_MAX_EXPONENT;
     for (int j = 2; j <= k; j++) {
         cos_work[j] = cos_table[j];
         sin_work[j] = sin_table[j];
@@ -90,11 +87,9 @@ void twiddle_reset(int k)
     twiddle_count = 0;
 }
 
-bool twiddle_next(double* c, double* s)
-{
+bool twiddle_next(double* c, double* s) {
     const int k = stage_exponent;
-    if (twiddle_count + 1 >= (1u << (k - 1)))
-        return false;
+    if (twiddle_count + 1 >= (1u << (k - 1))) return false;
     const unsigned t = ++twiddle_count;
     const int m = k - __builtin_ctz(t);
     *c = cos_work[m];
@@ -103,8 +98,7 @@ bool twiddle_next(double* c, double* s)
         // The angle level m needs next is the half-sum of the one before it
         // on level m - 1 and one already made on a lower level j'.
         int j = k - m + 2;
-        while (t & (1u << j))
-            j++;
+        while (t & (1u << j)) j++;
         const int jp = k - j;
         sin_work[m] = half_secant[m] * (sin_work[m - 1] + sin_work[jp]);
         cos_work[m] = half_secant[m] * (cos_work[m - 1] + cos_work[jp]);
