@@ -3,7 +3,7 @@
 
 #include "analysis/fft.h"
 #include "analysis/spectrogram_params.h"
-#include "app/layout.h"
+#include "app/windows.h"
 #include "toolkit/draw.h"
 
 void apply_window(double* values) {

@@ -1,6 +1,6 @@
 #include "analysis/spectrogram_params.h"
 
-#include "app/layout.h"
+#include "app/windows.h"
 
 int spectrogram_drawn = 0;
 

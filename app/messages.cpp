@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/layout.h"
+#include "app/windows.h"
 #include "toolkit/text_window.h"
 
 enum { MESSAGE_SIZE = 256 };

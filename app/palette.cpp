@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "app/layout.h"
 #include "app/messages.h"
+#include "app/windows.h"
 #include "platform/graphics.h"
 
 const char* const PALETTE_FILE = "sonolyx.xpl";

@@ -5,6 +5,7 @@
 #include "app/layout.h"
 #include "app/messages.h"
 #include "app/palette.h"
+#include "app/windows.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "app/layout.h"
+#include "app/windows.h"
 
 int signal_loaded = 0;
 unsigned short channels = 0;

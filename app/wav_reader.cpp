@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "analysis/spectrogram_params.h"
-#include "app/layout.h"
 #include "app/messages.h"
 #include "app/signal.h"
 #include "app/waveform_params.h"
+#include "app/windows.h"
 #include "spectrum/spectrum_params.h"
 #include "toolkit/frames.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/layout.h"
 #include "app/messages.h"
 #include "app/signal.h"
+#include "app/windows.h"
 #include "spectrum/biquad_file.h"
 #include "spectrum/filter_output.h"
 #include "spectrum/filter_stream.h"

@@ -1,6 +1,6 @@
 #include "spectrum/spectrum_params.h"
 
-#include "app/layout.h"
+#include "app/windows.h"
 
 int spectrum_drawn = 0;
 

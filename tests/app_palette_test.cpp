@@ -7,6 +7,7 @@
 
 #include "app/layout.h"
 #include "app/palette.h"
+#include "app/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "toolkit/events.h"

@@ -5,6 +5,7 @@
 #include "analysis/fft_fields.h"
 #include "analysis/spectrogram_params.h"
 #include "app/layout.h"
+#include "app/windows.h"
 #include "toolkit/events.h"
 
 TEST(FftFields, TheLengthIsRoundedUpToAPowerOfTwoAndShown) {

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "app/layout.h"
-#include "biquad_reference.h"
 #include "app/signal.h"
+#include "app/windows.h"
+#include "biquad_reference.h"
 #include "platform/host_input.h"
 #include "spectrum/filter.h"
 #include "toolkit/events.h"
