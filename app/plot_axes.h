@@ -1,0 +1,29 @@
+// The grid, axes and labels that the three plots (waveform, spectrogram,
+// spectrum) share, and the one rounding routine that turns a mapped value
+// into a pixel coordinate or a palette index.
+#pragma once
+
+// Vertical scale codes, also the positions of the Amplitude scale choices.
+constexpr int SCALE_LINEAR = 1;
+constexpr int SCALE_SQRT = 2;
+constexpr int SCALE_LOG = 3;
+
+// The grid switch of all three plots, toggled by G over any of them.
+extern short show_grid;
+
+// The one text buffer of the plots: axis labels and read-outs.
+constexpr int PLOT_TEXT_SIZE = 256;
+extern char plot_text[PLOT_TEXT_SIZE];
+
+// Draws into the current viewport: the dotted light grey grid (when grid is
+// nonzero and both ranges are proper), the two axis lines, the four range
+// labels and the File name field's text centred under the plot area.
+// x_min..x_max run from column left to right, y_min..y_max from row bottom
+// up to row top, on the given vertical scale. Leaves the line style solid
+// and the colour white.
+void draw_axes(double x_min, double x_max, double y_min, double y_max, short left, short right,
+               short top, short bottom, short grid, short y_scale);
+
+// scale * value + offset, held to lo..hi, truncated toward zero. A value
+// that is not a number gives 0.
+short scale_clamp(double value, double scale, double offset, short lo, short hi);

@@ -1,0 +1,3 @@
+#include "app/spectrum_handoff.h"
+
+Procedure show_spectrum = no_procedure;
