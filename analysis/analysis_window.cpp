@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-double window_mean = 0.0;
-
 static constexpr double TWO_PI = 6.283185307179586;
 
 // The weights of the last window applied, kept so that a run of columns
@@ -54,7 +52,7 @@ static double window_weight(int i, int n, int window_choice, double mean) {
     }
 }
 
-void apply_window(double* values, int n, int window_choice, double mean) {
+void apply_window_weights(double* values, int n, int window_choice, double mean) {
     if (n < 1 || n > FFT_MAX_LENGTH) return;
     if (window_choice != WINDOW_TRIANG && window_choice != WINDOW_PARAB &&
         window_choice != WINDOW_RAISED_COS)

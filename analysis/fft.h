@@ -5,7 +5,7 @@
 // reads no window or field, so it can be tested and timed on its own; the
 // notify and plot procedures read the FFT length and Window fields and pass
 // their values in. fht and real_fft only read tables made on their first
-// call; apply_window keeps the weights of its last call, so it is not for use
+// call; apply_window_weights keeps the weights of its last call, so it is not for use
 // from two threads at once.
 #pragma once
 
@@ -41,10 +41,6 @@ void fht(double* values, int n);
 // an n that fails is_fft_length leaves the block untouched.
 void real_fft(int n, double* values);
 
-// The normaliser of the parabolic window, as the Window notify stores it for
-// the current FFT length and choice; 0 until that notify first runs.
-extern double window_mean;
-
 // Mean over i = 0..n-1 of the unscaled shape of the given window: 1 for
 // Rectang, 0.5 for Triang and Raised Cos at any even n, 2/3 - 2/(3n^2) for
 // Parab; 0 for any other choice or for n < 1.
@@ -59,7 +55,7 @@ double compute_window_mean(int n, int window_choice);
 // Any other choice, or n outside 1..FFT_MAX_LENGTH, leaves the block
 // untouched. mean is only used by Parab and should be
 // compute_window_mean(n, WINDOW_PARAB).
-void apply_window(double* values, int n, int window_choice, double mean);
+void apply_window_weights(double* values, int n, int window_choice, double mean);
 
 // The FFT length for a requested value: the smallest power of two that is
 // not below it (1 for anything up to 1), at most FFT_MAX_LENGTH.

@@ -6,8 +6,10 @@
 #include "app/windows.h"
 #include "toolkit/draw.h"
 
+double window_mean = 0.0;
+
 void apply_window(double* values) {
-    apply_window(values, sg_fft_length->int_value, sg_window->value, window_mean);
+    apply_window_weights(values, sg_fft_length->int_value, sg_window->value, window_mean);
 }
 
 void window_changed(Widget* widget) {

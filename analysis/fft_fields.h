@@ -4,6 +4,10 @@
 
 #include "toolkit/widgets.h"
 
+// The normaliser of the parabolic window for the current FFT length and
+// Window choice, stored by window_changed; 0 until it first runs.
+extern double window_mean;
+
 // Applies the window chosen in the Spectrogram parameters window to the
 // first FFT length values of the block.
 void apply_window(double* values);

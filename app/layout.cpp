@@ -9,9 +9,9 @@
 
 #include "analysis/fft_fields.h"
 #include "analysis/spectrogram_params.h"
+#include "app/files_window.h"
 #include "app/messages.h"
 #include "app/palette.h"
-#include "app/wav_reader.h"
 #include "app/waveform_params.h"
 #include "app/windows.h"
 #include "spectrum/filter.h"

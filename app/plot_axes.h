@@ -8,6 +8,10 @@ constexpr int SCALE_LINEAR = 1;
 constexpr int SCALE_SQRT = 2;
 constexpr int SCALE_LOG = 3;
 
+// The lowest minimum amplitude on the Sqrt and Log scales, so no colour or
+// spectrum scale ever takes the root or logarithm of zero.
+constexpr double LOWEST_MINIMUM_AMPLITUDE = 0.01;
+
 // The grid switch of all three plots, toggled by G over any of them.
 extern short show_grid;
 

@@ -1,5 +1,5 @@
-// The signal state and the one reader of samples that every plot, the
-// listing and the filter go through.
+// The signal state and the one reader of samples that every plot and the
+// listing go through.
 #include "app/signal.h"
 
 #include <climits>
@@ -14,7 +14,7 @@ unsigned long data_offset = 0;
 unsigned long sample_count = 0;
 FILE* wav_stream = nullptr;
 
-enum { MAX_SAMPLE_WIDTH = 4, READ_CHUNK = 4096 };
+enum { READ_CHUNK = 4096 };
 
 int full_scale() { return bytes_per_sample == 1 ? 127 : 32767; }
 
@@ -23,7 +23,7 @@ unsigned long sample_position(unsigned long n) {
     return data_offset + (unsigned long)bytes_per_sample * (n - 1);
 }
 
-short decode_sample(const unsigned char* bytes, int width) {
+short decode_sample_16(const unsigned char* bytes, int width) {
     switch (width) {
     case 1: return (short)(bytes[0] - 128);
     // Wider samples keep their top 16 bits: the last two bytes.
@@ -37,43 +37,43 @@ short decode_sample(const unsigned char* bytes, int width) {
     }
 }
 
-long decode_sample_full(const unsigned char* bytes, int width) {
-    if (width == 1) return (long)bytes[0] - 128;
-    if (width < 2 || width > MAX_SAMPLE_WIDTH) return 0;
-    unsigned long value = 0;
-    for (int i = width - 1; i >= 0; i--) value = (value << 8) | bytes[i];
-    unsigned long sign = 1ul << (8 * width - 1);
-    return value >= sign ? (long)value - (long)(sign << 1) : (long)value;
-}
-
-bool open_samples(unsigned long first) {
-    close_samples();
+bool open_samples(SampleStream* stream, unsigned long first) {
+    close_samples(stream);
     if (!files_file_name) return false;
-    wav_stream = std::fopen(files_file_name->text, "rb");
-    if (!wav_stream) return false;
-    // A position the stream can't reach reads as the end of the file.
-    unsigned long position = sample_position(first);
-    if (position > (unsigned long)LONG_MAX || std::fseek(wav_stream, (long)position, SEEK_SET) != 0)
-        std::fseek(wav_stream, 0, SEEK_END);
+    stream->file = std::fopen(files_file_name->text, "rb");
+    if (!stream->file) return false;
+    seek_samples(stream, first);
     return true;
 }
 
-int read_samples(short* out, int count) {
+void seek_samples(SampleStream* stream, unsigned long n) {
+    if (!stream->file) return;
+    unsigned long position = sample_position(n);
+    if (position > (unsigned long)LONG_MAX || std::fseek(stream->file, (long)position, SEEK_SET) != 0)
+        std::fseek(stream->file, 0, SEEK_END);
+}
+
+int read_samples(SampleStream* stream, short* out, int count) {
     int width = bytes_per_sample;
-    if (!wav_stream || count <= 0 || width < 1 || width > MAX_SAMPLE_WIDTH) return 0;
-    unsigned char bytes[READ_CHUNK * MAX_SAMPLE_WIDTH];
+    if (!stream->file || count <= 0 || width < 1 || width > WAV_MAX_SAMPLE_BYTES) return 0;
+    unsigned char bytes[READ_CHUNK * WAV_MAX_SAMPLE_BYTES];
     int done = 0;
     while (done < count) {
         int want = count - done < READ_CHUNK ? count - done : READ_CHUNK;
-        int got = (int)std::fread(bytes, (size_t)width, (size_t)want, wav_stream);
-        for (int i = 0; i < got; i++) out[done + i] = decode_sample(bytes + i * width, width);
+        int got = (int)std::fread(bytes, (size_t)width, (size_t)want, stream->file);
+        for (int i = 0; i < got; i++) out[done + i] = decode_sample_16(bytes + i * width, width);
         done += got;
         if (got < want) break;
     }
     return done;
 }
 
-void close_samples() {
+void close_samples(SampleStream* stream) {
+    if (stream->file) std::fclose(stream->file);
+    stream->file = nullptr;
+}
+
+void close_wav_stream() {
     if (wav_stream) std::fclose(wav_stream);
     wav_stream = nullptr;
 }

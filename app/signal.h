@@ -1,16 +1,25 @@
-// The signal state left by the WAV reader, and the one shared reader of
-// samples through which the plots, the listing and the filter read the file.
+// The signal state left by the WAV reader, and the one sample access rule
+// through which the plots and the listing read the file: sample n (1-based)
+// lies at data_offset + bytes_per_sample * (n - 1) and is read as a signed
+// 16-bit value. (The filter reads in each sample's own width through
+// spectrum/wav_samples.h, from the same positions.)
 #pragma once
 
 #include <cstdio>
 
-extern int signal_loaded;              // 1 once some file passed every check
+#include "spectrum/wav_samples.h"
+
+extern int signal_loaded;                // 1 once some file passed every check
 extern unsigned short channels;
 extern double sampling_rate;
-extern unsigned short bytes_per_sample;  // 1, 2, 3 or 4
-extern unsigned long data_offset;      // file position of the first sample
+extern unsigned short bytes_per_sample;  // 1 to WAV_MAX_SAMPLE_BYTES once loaded
+extern unsigned long data_offset;        // file position of the first sample
 extern unsigned long sample_count;
-extern FILE* wav_stream;               // open only during one procedure call
+// The stream of the reader and the filter, open only during one of their
+// calls. The plots never use it: each paint reads through a SampleStream of
+// its own, so a paint that runs while a message is shown in the middle of
+// a read or a filter run cannot move or close their stream.
+extern FILE* wav_stream;
 
 // Full-scale value M: 127 for 8-bit samples, 32767 otherwise.
 int full_scale();
@@ -19,18 +28,26 @@ int full_scale();
 unsigned long sample_position(unsigned long n);
 
 // Decodes one sample into the signed 16-bit value: 8-bit bytes less 128,
-// 16-bit words as they are, 24- and 32-bit samples by their top 16 bits.
-short decode_sample(const unsigned char* bytes, int width);
-// Decodes one sample in its own width: 8-bit less 128, 16-, 24- and 32-bit
-// signed as stored.
-long decode_sample_full(const unsigned char* bytes, int width);
+// 16-bit words as they are, 24- and 32-bit samples by their top 16 bits
+// (never more than 2 bytes go into the value); 0 for any other width.
+short decode_sample_16(const unsigned char* bytes, int width);
 
-// Opens the File name field's file as wav_stream and seeks to sample
-// `first`; false (no stream) when the file can't be opened. A position the
-// stream can't reach leaves it at the end of the file.
-bool open_samples(unsigned long first);
-// Reads up to `count` consecutive samples from wav_stream into out; returns
-// how many were read (fewer at the end of the file; none for a sample width
-// other than 1 to 4 bytes).
-int read_samples(short* out, int count);
-void close_samples();
+// The File name field's file, open for reading samples during one call.
+struct SampleStream {
+    FILE* file = nullptr;
+};
+
+// Opens the File name field's file and seeks to sample `first`; false (no
+// stream) when the file can't be opened. A position the stream can't reach
+// leaves it at the end of the file.
+bool open_samples(SampleStream* stream, unsigned long first);
+// Moves to sample n; a position the stream can't reach reads as the end.
+void seek_samples(SampleStream* stream, unsigned long n);
+// Reads up to `count` consecutive samples into out; returns how many were
+// read (fewer at the end of the file; none for a sample width outside
+// 1..WAV_MAX_SAMPLE_BYTES).
+int read_samples(SampleStream* stream, short* out, int count);
+void close_samples(SampleStream* stream);
+
+// Closes wav_stream if it is open.
+void close_wav_stream();

@@ -91,7 +91,7 @@ static void bm_window_and_fft(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::memcpy(block.data(), source.data(), n * sizeof(double));
-        apply_window(block.data(), n, WINDOW_RAISED_COS, mean);
+        apply_window_weights(block.data(), n, WINDOW_RAISED_COS, mean);
         real_fft(n, block.data());
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();

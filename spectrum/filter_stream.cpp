@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "app/signal.h"
+#include "spectrum/wav_samples.h"
 #include "spectrum/wav_writer.h"
 
 enum { BLOCK = 4096 };
@@ -12,7 +12,7 @@ enum { BLOCK = 4096 };
 // x, padding with zeros past the end of the file. *at_end stays set once the
 // file has ended. Returns false on a read error.
 static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
-    unsigned char bytes[BLOCK * 4];
+    unsigned char bytes[BLOCK * WAV_MAX_SAMPLE_BYTES];
     int got = 0;
     if (!*at_end) {
         got = (int)std::fread(bytes, (size_t)width, (size_t)want, in);
@@ -21,7 +21,7 @@ static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
             *at_end = true;
         }
     }
-    for (int i = 0; i < got; i++) x[i] = (double)decode_sample_full(bytes + i * width, width);
+    for (int i = 0; i < got; i++) x[i] = (double)decode_sample_own_width(bytes + i * width, width);
     for (int i = got; i < want; i++) x[i] = 0.0;
     return true;
 }
@@ -50,7 +50,7 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
 
     reset_cascade(cascade);
     double x[BLOCK];
-    unsigned char encoded[BLOCK * 4];
+    unsigned char encoded[BLOCK * WAV_MAX_SAMPLE_BYTES];
     unsigned long done = 0;
     while (done < count) {
         int want = count - done < BLOCK ? (int)(count - done) : BLOCK;

@@ -1,16 +1,14 @@
 #include "spectrum/spectrum_params.h"
 
+#include "app/plot_axes.h"
 #include "app/windows.h"
 
 int spectrum_drawn = 0;
-
-enum { SCALE_SQRT = 2, SCALE_LOG = 3 };
-static const double LOWEST_MINIMUM = 0.01;
 
 void spectrum_params_changed(Widget*) {
     spectrum_drawn = 0;
     // The amplitude scale is the spectrogram's: both plots share it.
     int scale = sg_amplitude_scale->value;
-    if ((scale == SCALE_SQRT || scale == SCALE_LOG) && sp_min_amplitude->real_value < LOWEST_MINIMUM)
-        sp_min_amplitude->real_value = LOWEST_MINIMUM;
+    if ((scale == SCALE_SQRT || scale == SCALE_LOG) && sp_min_amplitude->real_value < LOWEST_MINIMUM_AMPLITUDE)
+        sp_min_amplitude->real_value = LOWEST_MINIMUM_AMPLITUDE;
 }

@@ -1,11 +1,7 @@
-// The WAV header and sample encoding.
+// The 44-byte header of the WAV files we write.
 #include "spectrum/wav_writer.h"
 
 #include <cstring>
-
-long wav_full_scale(int width) {
-    return (long)((1UL << (8 * width - 1)) - 1);
-}
 
 unsigned long max_wav_samples(int width) {
     // RIFF size = 36 + data + pad must stay within 32 bits.
@@ -47,39 +43,4 @@ void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long sample
     put_u16(header + 34, 8u * (unsigned)width);
     std::memcpy(header + 36, "data", 4);
     put_u32(header + 40, data);
-}
-
-static inline double clamp(double x, double m) {
-    if (x > m) return m;
-    if (x < -m) return -m;
-    return x == x ? x : 0.0;  // NaN fails the comparison
-}
-
-void encode_sample(double x, int width, unsigned char* out) {
-    x = clamp(x, (double)wav_full_scale(width));
-    if (width == 1) {
-        out[0] = (unsigned char)(int)(x + 128.0);
-        return;
-    }
-    unsigned long v = (unsigned long)(long)x;  // two's complement bits
-    for (int i = 0; i < width; i++) out[i] = (unsigned char)((v >> (8 * i)) & 0xFF);
-}
-
-void encode_samples(const double* x, int n, int width, unsigned char* out) {
-    double m = (double)wav_full_scale(width);
-    switch (width) {
-    case 1:
-        for (int i = 0; i < n; i++) out[i] = (unsigned char)(int)(clamp(x[i], m) + 128.0);
-        break;
-    case 2:
-        for (int i = 0; i < n; i++) {
-            unsigned v = (unsigned)(int)clamp(x[i], m);
-            out[2 * i] = (unsigned char)(v & 0xFF);
-            out[2 * i + 1] = (unsigned char)((v >> 8) & 0xFF);
-        }
-        break;
-    default:
-        for (int i = 0; i < n; i++) encode_sample(x[i], width, out + i * width);
-        break;
-    }
 }

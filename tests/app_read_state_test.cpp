@@ -6,9 +6,9 @@
 #include <string>
 
 #include "analysis/spectrogram_params.h"
+#include "app/files_window.h"
 #include "app/layout.h"
 #include "app/signal.h"
-#include "app/wav_reader.h"
 #include "app/waveform_params.h"
 #include "app/windows.h"
 #include "platform/host_input.h"
@@ -42,7 +42,7 @@ struct ReadStateTest : ::testing::Test {
         data_offset = sample_count = 0;
     }
     void TearDown() override {
-        close_samples();
+        close_wav_stream();
         EXPECT_EQ(0, chdir(saved_folder.c_str()));
     }
 
@@ -193,8 +193,8 @@ TEST(SampleReader, DecodesEveryWidth) {
         {5, {0x12}, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.value, decode_sample(c.bytes, c.width)) << c.width;
-        EXPECT_EQ(c.full, decode_sample_full(c.bytes, c.width)) << c.width;
+        EXPECT_EQ(c.value, decode_sample_16(c.bytes, c.width)) << c.width;
+        EXPECT_EQ(c.full, decode_sample_own_width(c.bytes, c.width)) << c.width;
     }
 }
 
@@ -203,24 +203,25 @@ TEST_F(ReadStateTest, SamplesAreReadFromTheirPositionToTheEndOfTheFile) {
     read("s.wav", riff(fmt_pcm(1, 8000, 16) + chunk("data", data)));
     ASSERT_EQ(1, signal_loaded);
     EXPECT_EQ(44u + 2u * 2, sample_position(3));
-    ASSERT_TRUE(open_samples(2));
+    SampleStream stream;
+    ASSERT_TRUE(open_samples(&stream, 2));
     short out[8] = {};
-    EXPECT_EQ(3, read_samples(out, 8));
+    EXPECT_EQ(3, read_samples(&stream, out, 8));
     EXPECT_EQ(-10, out[0]);
     EXPECT_EQ(300, out[1]);
     EXPECT_EQ(-32768, out[2]);
-    EXPECT_EQ(0, read_samples(out, 8));
-    close_samples();
-    EXPECT_EQ(nullptr, wav_stream);
+    EXPECT_EQ(0, read_samples(&stream, out, 8));
+    close_samples(&stream);
+    EXPECT_EQ(nullptr, stream.file);
 
     // A position past what the stream can reach reads nothing.
-    ASSERT_TRUE(open_samples(0x7fffffffffffffful));
-    EXPECT_EQ(0, read_samples(out, 8));
-    close_samples();
+    ASSERT_TRUE(open_samples(&stream, 0x7fffffffffffffful));
+    EXPECT_EQ(0, read_samples(&stream, out, 8));
+    close_samples(&stream);
 
     std::snprintf(files_file_name->text, LABEL_SIZE, "%s", "nothing.wav");
-    EXPECT_FALSE(open_samples(1));
-    EXPECT_EQ(nullptr, wav_stream);
+    EXPECT_FALSE(open_samples(&stream, 1));
+    EXPECT_EQ(nullptr, stream.file);
 }
 
 TEST_F(ReadStateTest, AWideSampleIsReadWhole) {
@@ -228,12 +229,14 @@ TEST_F(ReadStateTest, AWideSampleIsReadWhole) {
     std::string data = std::string("\x11\x22\x33", 3) + std::string("\x00\x00\x80", 3) +
                        std::string("\xff\xff\x7f", 3);
     read("w.wav", riff(fmt_pcm(1, 8000, 24) + chunk("data", data)));
-    ASSERT_TRUE(open_samples(1));
+    SampleStream stream;
+    ASSERT_TRUE(open_samples(&stream, 1));
     short out[4] = {};
-    ASSERT_EQ(3, read_samples(out, 4));
+    ASSERT_EQ(3, read_samples(&stream, out, 4));
     EXPECT_EQ(0x3322, out[0]);
     EXPECT_EQ(-32768, out[1]);
     EXPECT_EQ(32767, out[2]);
+    close_samples(&stream);
 }
 
 TEST_F(ReadStateTest, FullScale) {

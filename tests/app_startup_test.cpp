@@ -7,10 +7,10 @@
 #include <string>
 
 #include "analysis/spectrogram_params.h"
+#include "app/files_window.h"
 #include "app/layout.h"
 #include "app/messages.h"
 #include "app/palette.h"
-#include "app/wav_reader.h"
 #include "app/waveform_params.h"
 #include "app/windows.h"
 #include "platform/framebuffer.h"

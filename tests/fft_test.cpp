@@ -354,7 +354,7 @@ TEST(WindowMean, ValuesOfTheFourShapes)
 static std::vector<double> window_weights(int n, int choice)
 {
     std::vector<double> w(n, 1.0);
-    apply_window(w.data(), n, choice, compute_window_mean(n, choice));
+    apply_window_weights(w.data(), n, choice, compute_window_mean(n, choice));
     return w;
 }
 
@@ -395,7 +395,7 @@ TEST(ApplyWindow, RectangAndUnknownChoicesLeaveTheBlock)
     for (int choice : choices) {
         std::vector<double> x = random_block(64, 9u);
         const std::vector<double> before = x;
-        apply_window(x.data(), 64, choice, compute_window_mean(64, choice));
+        apply_window_weights(x.data(), 64, choice, compute_window_mean(64, choice));
         EXPECT_EQ(x, before) << choice;
     }
 }
@@ -407,7 +407,7 @@ TEST(ApplyWindow, LengthOneZeroesTheTaperedWindows)
     const int choices[] = {WINDOW_TRIANG, WINDOW_PARAB, WINDOW_RAISED_COS};
     for (int choice : choices) {
         double x[2] = {3.0, 4.0};
-        apply_window(x, 1, choice, compute_window_mean(1, choice));
+        apply_window_weights(x, 1, choice, compute_window_mean(1, choice));
         EXPECT_EQ(x[0], 0.0) << choice;
         EXPECT_EQ(x[1], 4.0) << choice;
     }
@@ -427,7 +427,7 @@ TEST(ApplyWindow, EachCallUsesItsOwnLengthChoiceAndMean)
     };
     for (const auto& c : calls) {
         std::vector<double> w(c.n, 1.0);
-        apply_window(w.data(), c.n, c.choice, c.mean);
+        apply_window_weights(w.data(), c.n, c.choice, c.mean);
         const int i = c.n / 4;
         const double u = -0.5;
         const double want = c.choice == WINDOW_TRIANG ? 2.0 * (1.0 - 0.5)

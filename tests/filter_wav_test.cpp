@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "spectrum/wav_samples.h"
 #include "spectrum/wav_writer.h"
 
 namespace {

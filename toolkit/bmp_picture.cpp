@@ -76,7 +76,7 @@ static bool read_picture(const char* file, unsigned char* header, BmpLayout* lay
 // gets the picture's colour. In this order the colour holds whether the
 // drawing layer treats setpalette as a register mapping or as loading a
 // standard EGA colour.
-static void load_palette(const unsigned char* header, int base) {
+static void load_picture_colours(const unsigned char* header, int base) {
     for (int i = 0; i < PALETTE_ENTRIES; i++) {
         const unsigned char* entry = header + PALETTE_OFFSET + 4 * i;  // blue, green, red, 0
         setpalette(base + i, base + i);
@@ -157,7 +157,7 @@ bool show_picture(int x, int y, int* w, int* h, ImageStore** cache, const char* 
     if (!read_picture(file, header, &layout, &rows)) return false;
 
     int base = style.image_palette_base;
-    if (style.load_image_palette) load_palette(header, base);
+    if (style.load_image_palette) load_picture_colours(header, base);
     put_pixels(x, y, layout, rows, base);
     std::free(rows);
     // Each further picture gets its own 16 palette entries, unless all

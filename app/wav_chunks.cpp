@@ -1,21 +1,17 @@
-// The Read button: walks the RIFF chunks of the named file, reports every
-// chunk and format field, and on an uncompressed mono PCM file leaves the
-// signal state and resets the parameter windows to fit it.
+// The RIFF chunk walk: reports every chunk and format field of a file and,
+// on an uncompressed mono PCM file, leaves the signal state.
 //
 // The walk ends on any file: a short read is the end of the file, and a
 // chunk size that would move the position backwards (by wrapping around 32
 // bits) ends it too.
-#include "app/wav_reader.h"
+#include "app/wav_chunks.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/spectrogram_params.h"
 #include "app/messages.h"
 #include "app/signal.h"
-#include "app/waveform_params.h"
 #include "app/windows.h"
-#include "spectrum/spectrum_params.h"
 #include "toolkit/frames.h"
 
 enum {
@@ -27,8 +23,6 @@ enum {
     TAG_TRUESPEECH = 0x0022,
     TAG_CREATIVE_ADPCM = 0x0200
 };
-
-enum { MAX_SAMPLE_BYTES = 4 };
 
 struct FormatName {
     unsigned tag;
@@ -167,40 +161,20 @@ static WalkResult walk_chunks(uint32_t end, unsigned* tag, bool* data_found) {
     return WALK_DONE;
 }
 
-// The fields that fit the accepted file, and the three plots marked as not
-// drawn. The fields are not redrawn here: each shows its value when its
-// window is next drawn.
-static void reset_parameter_windows() {
-    double segments = (double)sample_count - 1;
-    double m = full_scale();
-    wf_first_sample->real_value = 1;
-    wf_segments->real_value = segments;
-    sg_first_sample->real_value = 1;
-    sg_segments->real_value = segments;
-    filter_first_sample->real_value = 1;
-    filter_segments->real_value = segments;
-    wf_min_signal->real_value = -m - 1;
-    wf_max_signal->real_value = m;
-    sg_min_amplitude->real_value = 0;
-    sg_max_amplitude->real_value = m;
-    sp_min_amplitude->real_value = 0;
-    sp_max_amplitude->real_value = m;
-}
-
 // Ends the report with its last message and closes the file.
-static void fail(const char* message) {
+static bool fail(const char* message) {
     show_message("%s", message);
-    close_samples();
+    close_wav_stream();
+    return false;
 }
 
-void read_wav_file(Widget*) {
-    const char* name = files_file_name->text;
+bool read_wav_chunks(const char* name) {
     unsigned tag = TAG_NONE;
-    close_samples();
+    close_wav_stream();
     wav_stream = std::fopen(name, "rb");
     if (!wav_stream) {
         show_message("File %s not found\n", name);
-        return;
+        return false;
     }
     show_message("Reading file %s:\n", name);
     char id[5];
@@ -218,19 +192,11 @@ void read_wav_file(Widget*) {
         return fail("Format chunk not defined before data chunk\n");
     // The sample reader decodes 1 to 4 bytes per sample; a file of any
     // other width would pass as valid and then show nothing.
-    if (tag != TAG_PCM || bytes_per_sample == 0 || bytes_per_sample > MAX_SAMPLE_BYTES)
+    if (tag != TAG_PCM || bytes_per_sample == 0 || bytes_per_sample > WAV_MAX_SAMPLE_BYTES)
         return fail("Unsupported format\n");
     if (channels != 1) return fail("Stereo files are not supported\n");
     if (!data_found) return fail("Data chunk not found\n");
 
-    reset_parameter_windows();
-    signal_loaded = 1;
-    close_frame(filter_frame);
-    show_message("The file %s is valid\n", name);
-    spectrogram_params_changed(sg_min_amplitude);
-    waveform_params_changed(wf_min_signal);
-    spectrum_params_changed(sp_min_amplitude);
-    open_frame(waveform_params_frame);
-    open_frame(spectrogram_params_frame);
-    close_samples();
+    close_wav_stream();
+    return true;
 }
