@@ -46,6 +46,22 @@ static Widget* create_real(Widget* frame, const char* label, int y, const char* 
                          FIELD_REAL, ATTR_REAL_VALUE, initial, ATTR_NOTIFY_PROC, notify, 0);
 }
 
+// A plot window: a frame filled by one canvas with its paint and event
+// procedures, white on black unless the canvas keeps the default colours.
+static Widget* create_plot_window(const char* title, int x, int y, int width, int height,
+                                  bool white_on_black, Procedure paint, Procedure event,
+                                  Widget** canvas) {
+    Widget* frame = create_frame(title, x, y, width, height, options_menu);
+    if (white_on_black)
+        *canvas = create_widget(frame, WK_CANVAS, ATTR_FOREGROUND, WHITE, ATTR_BACKGROUND, BLACK,
+                                ATTR_MENU, options_menu, ATTR_NOTIFY_PROC, paint,
+                                ATTR_EVENT_PROC, event, 0);
+    else
+        *canvas = create_widget(frame, WK_CANVAS, ATTR_MENU, options_menu, ATTR_NOTIFY_PROC, paint,
+                                ATTR_EVENT_PROC, event, 0);
+    return frame;
+}
+
 static Widget* create_button(Widget* frame, const char* label, int x, int y,
                              Procedure notify = no_procedure) {
     return create_widget(frame, WK_BUTTON, ATTR_LABEL, label, ATTR_X, x, ATTR_Y, y,
@@ -53,10 +69,9 @@ static Widget* create_button(Widget* frame, const char* label, int x, int y,
 }
 
 static void create_spectrogram_windows() {
-    spectrogram_frame = create_frame("Spectrogram", 0, 240, 639, 239, options_menu);
     // paint: paint_spectrogram, event: spectrogram_event
-    spectrogram_canvas = create_widget(spectrogram_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE,
-                                       ATTR_BACKGROUND, BLACK, ATTR_MENU, options_menu, 0);
+    spectrogram_frame = create_plot_window("Spectrogram", 0, 240, 639, 239, true, no_procedure,
+                                           no_procedure, &spectrogram_canvas);
 
     Widget* f = spectrogram_params_frame =
         create_frame("Spectrogram parameters", 266, 23, 320, 204, options_menu);
@@ -94,10 +109,9 @@ static void create_spectrogram_windows() {
 }
 
 static void create_waveform_windows() {
-    waveform_frame = create_frame("Waveform", 0, 0, 639, 239, options_menu);
     // paint: paint_waveform, event: waveform_event
-    waveform_canvas = create_widget(waveform_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE,
-                                    ATTR_BACKGROUND, BLACK, ATTR_MENU, options_menu, 0);
+    waveform_frame = create_plot_window("Waveform", 0, 0, 639, 239, true, no_procedure,
+                                        no_procedure, &waveform_canvas);
 
     Widget* f = waveform_params_frame =
         create_frame("Waveform Parameters", 6, 23, 259, 115, options_menu);
@@ -152,9 +166,9 @@ static void create_spectrum_windows() {
     // notify: list_spectrum
     sp_list = create_button(f, "List", 40, 75);
 
-    spectrum_frame = create_frame("Spectrum", 0, 0, 319, 239, options_menu);
     // paint: paint_spectrum, event: spectrum_event
-    spectrum_canvas = create_widget(spectrum_frame, WK_CANVAS, ATTR_MENU, options_menu, 0);
+    spectrum_frame = create_plot_window("Spectrum", 0, 0, 319, 239, false, no_procedure,
+                                        no_procedure, &spectrum_canvas);
 }
 
 static void create_filter_window() {

@@ -1,0 +1,16 @@
+// Opening a file for reading without ever waiting on it: a named pipe, a
+// device or a folder under a name the user typed must not hang the program.
+#pragma once
+
+#include <cstdio>
+
+enum OpenFailure {
+    OPEN_OK = 0,
+    OPEN_MISSING,          // no such file, or it can't be opened
+    OPEN_NOT_REGULAR,      // a folder, pipe, device or socket
+};
+
+// Opens `name` as a binary C stream for reading when it is a regular file.
+// The open itself never blocks (O_NONBLOCK, dropped again once the file is
+// known to be regular). Returns nullptr and sets *why (when given) otherwise.
+FILE* open_regular_file(const char* name, OpenFailure* why = nullptr);
