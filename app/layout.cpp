@@ -12,10 +12,12 @@
 #include "app/files_window.h"
 #include "app/messages.h"
 #include "app/palette.h"
+#include "app/spectrum_handoff.h"
 #include "app/waveform_params.h"
 #include "app/windows.h"
 #include "spectrum/filter.h"
 #include "spectrum/spectrum_params.h"
+#include "spectrum/spectrum_plot.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
@@ -161,14 +163,11 @@ static void create_spectrum_windows() {
     sp_first_sample = create_real(f, "First sample ", 30, "1", spectrum_params_changed);
     sp_min_amplitude = create_real(f, "Minimum amplitude", 45, "0", spectrum_params_changed);
     sp_max_amplitude = create_real(f, "Maximum amplitude", 60, "40000", spectrum_params_changed);
-    // notify: plot_spectrum
-    sp_plot = create_button(f, "Plot", 0, 75);
-    // notify: list_spectrum
-    sp_list = create_button(f, "List", 40, 75);
+    sp_plot = create_button(f, "Plot", 0, 75, plot_spectrum);
+    sp_list = create_button(f, "List", 40, 75, list_spectrum);
 
-    // paint: paint_spectrum, event: spectrum_event
-    spectrum_frame = create_plot_window("Spectrum", 0, 0, 319, 239, false, no_procedure,
-                                        no_procedure, &spectrum_canvas);
+    spectrum_frame = create_plot_window("Spectrum", 0, 0, 319, 239, false, paint_spectrum,
+                                        spectrum_event, &spectrum_canvas);
 }
 
 static void create_filter_window() {
@@ -219,6 +218,7 @@ void create_layout() {
     create_files_window();
     create_messages_window();
     create_spectrum_windows();
+    show_spectrum = plot_spectrum;
     create_filter_window();
     create_recording_window();
     // The Waveform window itself: the pointer goes to its title bar.

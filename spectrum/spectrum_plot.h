@@ -1,0 +1,35 @@
+// The Spectrum window: the magnitude spectrum of one block of the current
+// signal, magnitude against frequency, and its listing as numbers.
+#pragma once
+
+#include "toolkit/widgets.h"
+
+// Where the last paint put the plot area and how it mapped frequencies and
+// transformed magnitudes onto it (canvas coordinates, y growing down):
+// a frequency f lies at x = x_scale * f + x_offset, an axis position v at
+// y = y_scale * v + y_offset. Kept for the read-out and the zoom.
+struct SpectrumMapping {
+    short left, top, right, bottom;
+    double x_scale, x_offset;
+    double y_scale, y_offset;
+};
+extern SpectrumMapping spectrum_mapping;
+
+// The rubber band of a zoom by dragging: (x0, y0) where the drag started,
+// (x1, y1) where the pointer is now.
+struct RubberBand {
+    short x0, y0, x1, y1;
+    short dragging;
+};
+extern RubberBand spectrum_band;
+
+// Notify of the Plot button: closes the parameter windows, opens the
+// Spectrum window and paints it.
+void plot_spectrum(Widget* widget);
+// Paint procedure of the Spectrum canvas.
+void paint_spectrum(Widget* canvas);
+// Event procedure of the Spectrum canvas: read-out, keys, rubber band.
+void spectrum_event(Widget* canvas);
+// Notify of the List button: prints the block and its transform into the
+// Messages window.
+void list_spectrum(Widget* widget);
