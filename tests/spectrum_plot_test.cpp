@@ -69,6 +69,12 @@ struct SpectrumTest : ::testing::Test {
         transcript.clear();
         set_transcript_sink(keep_transcript);
         signal_loaded = 0;
+        spectrum_drawn = 0;
+        spectrum_band.dragging = 0;
+        show_grid = 1;
+        int word;
+        while (host_pop_key(&word)) {
+        }
     }
     void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
 
@@ -293,6 +299,47 @@ TEST_F(SpectrumTest, ABlockRunningPastTheEndHasZeros) {
     for (int i = 0; i < 256; i++)
         ASSERT_EQ("f[" + std::to_string(i) + "]=" + std::to_string(i < 10 ? 391 + i : 0),
                   out[1 + i]);
+}
+
+// The block goes through the Window chosen in the Spectrogram parameters
+// window; every window keeps a constant's level in bin 0.
+TEST_F(SpectrumTest, TheListingTransformsTheWindowedBlock) {
+    const struct {
+        int window;
+        double bin0, bin1;
+    } cases[] = {
+        {WINDOW_RECTANG, 1000, 0},
+        // 4/pi^2 and 3/pi^2 of the level, as for a continuous window.
+        {WINDOW_TRIANG, 1000, 405.285},
+        {WINDOW_PARAB, 1000, 303.963},
+        {WINDOW_RAISED_COS, 1000, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        read(mono_16bit(std::vector<short>(300, 1000), 8000));
+        sg_window->value = c.window;
+        list();
+        EXPECT_NEAR(c.bin0, listed_magnitude(0), 1e-3);
+        EXPECT_NEAR(c.bin1, listed_magnitude(1), 0.05);
+    }
+}
+
+// The FFT length field lets 1 and 2 through: one sample and no bin, or two
+// samples and bin 0.
+TEST_F(SpectrumTest, BlocksOfOneAndTwoSamples) {
+    read(mono_16bit({300, 100, 7}, 8000), 1);
+    list();
+    EXPECT_EQ("Signal at samples 1-1\nf[0]=300\nSpectrum at samples 1-1\n", transcript);
+    plot();
+    EXPECT_EQ(1, spectrum_drawn);
+    transcript.clear();
+    sg_fft_length->int_value = 2;
+    list();
+    EXPECT_EQ("Signal at samples 1-2\nf[0]=300\nf[1]=100\nSpectrum at samples 1-2\n"
+              "F[0]: 200 0j |F|=200\n",
+              transcript);
+    plot();
+    EXPECT_STREQ("Spectrum at samples 1-2", spectrum_frame->label);
 }
 
 TEST_F(SpectrumTest, AMissingFileLeavesTheCanvasBlack) {
