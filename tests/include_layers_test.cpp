@@ -70,9 +70,10 @@ struct ForbiddenPair {
 bool is_ours(const std::string& header) { return floor_of(header) != OTHER; }
 
 const ForbiddenPair FORBIDDEN[] = {
-    {"only the top includes app/layout.h",
+    {"only the top (and the tests and benchmarks that build it) includes app/layout.h",
      [](const Include& i) {
-         return i.to == "app/layout.h" && floor_of(i.from) != TOP && folder_of(i.from) != "tests";
+         return i.to == "app/layout.h" && floor_of(i.from) != TOP && folder_of(i.from) != "tests" &&
+                folder_of(i.from) != "bench";
      }},
     {"a kernel includes only its own folder's kernel",
      [](const Include& i) {
