@@ -8,6 +8,7 @@
 
 #include "app/messages.h"
 #include "app/windows.h"
+#include "platform/file_open.h"
 #include "platform/graphics.h"
 
 const char* const PALETTE_FILE = "sonolyx.xpl";
@@ -22,11 +23,14 @@ void load_palette(Widget*) {
         for (int i = 0; i < ENTRIES; i++) table[c][i] = (unsigned char)i;
 
     if (sg_palette && sg_palette->value == PALETTE_COLOR) {
-        FILE* file = std::fopen(PALETTE_FILE, "rb");
+        OpenFailure why;
+        FILE* file = open_regular_file(PALETTE_FILE, &why);
         if (file) {
             size_t got = std::fread(table, 1, sizeof table, file);
             (void)got;  // a short file fills the part it covers
             std::fclose(file);
+        } else if (why == OPEN_NOT_REGULAR) {
+            show_message("Palette file %s is not a regular file\n", PALETTE_FILE);
         } else {
             show_message("Palette file %s not found\n", PALETTE_FILE);
         }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/windows.h"
+#include "platform/file_open.h"
 
 int signal_loaded = 0;
 unsigned short channels = 0;
@@ -40,7 +41,7 @@ short decode_sample_16(const unsigned char* bytes, int width) {
 bool open_samples(SampleStream* stream, unsigned long first) {
     close_samples(stream);
     if (!files_file_name) return false;
-    stream->file = std::fopen(files_file_name->text, "rb");
+    stream->file = open_regular_file(files_file_name->text);
     if (!stream->file) return false;
     seek_samples(stream, first);
     return true;

@@ -11,6 +11,8 @@ enum OpenFailure {
 };
 
 // Opens `name` as a binary C stream for reading when it is a regular file.
-// The open itself never blocks (O_NONBLOCK, dropped again once the file is
-// known to be regular). Returns nullptr and sets *why (when given) otherwise.
+// A name that leads to anything else is refused before it is opened, so no
+// device sees an open; the open itself never blocks (O_NONBLOCK, dropped
+// again once the opened file is known to be regular). Returns nullptr and
+// sets *why (when given) otherwise.
 FILE* open_regular_file(const char* name, OpenFailure* why = nullptr);

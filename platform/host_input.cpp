@@ -29,6 +29,19 @@ bool host_pop_key(int* word) {
     return true;
 }
 
+bool host_take_key(int character) {
+    for (int i = 0; i < host_input.key_count; i++) {
+        int at = (host_input.key_head + i) % KEY_BUFFER_SIZE;
+        if ((host_input.keys[at] & 0xff) != character) continue;
+        for (int j = i; j + 1 < host_input.key_count; j++)
+            host_input.keys[(host_input.key_head + j) % KEY_BUFFER_SIZE] =
+                host_input.keys[(host_input.key_head + j + 1) % KEY_BUFFER_SIZE];
+        host_input.key_count--;
+        return true;
+    }
+    return false;
+}
+
 // How long a poll sleeps waiting for the first event: a few milliseconds,
 // and longer once nothing has happened for a while. An event ends the wait
 // at once, so the longer sleep costs no response time; it only saves the

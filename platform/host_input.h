@@ -32,6 +32,9 @@ extern HostInput host_input;
 void host_push_key(int scan_code, int character);
 bool host_peek_key(int* word);
 bool host_pop_key(int* word);
+// Removes the first key whose character is `character`, wherever it is in
+// the buffer; the keys before and after it stay in order.
+bool host_take_key(int character);
 
 // One poll of the input hardware: lets the window system's events (or the
 // script's next step) change the state, presents the screen when due, and

@@ -2,27 +2,41 @@
 // First sample .. First sample + Segments of the last file read.
 #include "spectrum/filter.h"
 
+#include <strings.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "app/messages.h"
 #include "app/signal.h"
 #include "app/windows.h"
+#include "platform/file_open.h"
 #include "spectrum/biquad_file.h"
 #include "spectrum/filter_output.h"
 #include "spectrum/filter_stream.h"
 #include "spectrum/wav_writer.h"
 #include "toolkit/draw.h"
+#include "toolkit/events.h"
+
+// A file the user named for reading: false, with a message, when it can't
+// be opened or is no regular file.
+static FILE* open_named_input(const char* name) {
+    OpenFailure why;
+    FILE* file = open_regular_file(name, &why);
+    if (file) return file;
+    if (why == OPEN_NOT_REGULAR)
+        show_message("File %s is not a regular file\n", name);
+    else
+        show_message("File %s not found\n", name);
+    return nullptr;
+}
 
 // Reads the filter file and prints its report. False when the run stops.
 static bool load_filter(const char* name, FilterFile* filter) {
-    FILE* file = std::fopen(name, "r");
-    if (!file) {
-        show_message("File %s not found\n", name);
-        return false;
-    }
+    FILE* file = open_named_input(name);
+    if (!file) return false;
     read_filter_file(file, filter);
     std::fclose(file);
 
@@ -82,6 +96,64 @@ static bool read_range(long long* first, unsigned long* count, int width) {
     return true;
 }
 
+// ---- Progress ----
+
+// A run that has taken this long shows how far it is in the Filter
+// window's title; shorter runs never touch the screen.
+static const std::chrono::milliseconds PROGRESS_DELAY(250);
+
+struct FilterRun {
+    std::chrono::steady_clock::time_point start;
+    int percent_shown;  // -1 until the first percentage is shown
+    char title[LABEL_SIZE];
+};
+
+static FilterRun filter_run;
+
+static void start_progress() {
+    filter_run.start = std::chrono::steady_clock::now();
+    filter_run.percent_shown = -1;
+    if (filter_frame) std::memcpy(filter_run.title, filter_frame->label, LABEL_SIZE);
+}
+
+// Between blocks: Esc stops the run; the title shows the percentage done.
+static bool filter_progress(unsigned long done, unsigned long count) {
+    if (escape_pressed()) return false;
+    if (!filter_frame) return true;
+    if (filter_run.percent_shown < 0 &&
+        std::chrono::steady_clock::now() - filter_run.start < PROGRESS_DELAY)
+        return true;
+    int percent = (int)(100.0 * (double)done / (double)count);
+    if (percent != filter_run.percent_shown) {
+        char title[LABEL_SIZE];
+        std::snprintf(title, sizeof title, "%.40s %d%%", filter_run.title, percent);
+        set_label(filter_frame, title);
+        filter_run.percent_shown = percent;
+    }
+    return true;
+}
+
+static void end_progress() {
+    if (filter_frame && filter_run.percent_shown >= 0) set_label(filter_frame, filter_run.title);
+}
+
+// ---- Apply ----
+
+// Opens the output for a run of `count` samples; false, with a message,
+// when it can't be written.
+static bool open_output(FilterOutput* out, const char* name, unsigned long count, int width) {
+    unsigned long long data = (unsigned long long)count * (unsigned long long)width;
+    unsigned long long bytes = WAV_HEADER_SIZE + data + (data & 1);
+    switch (open_filter_output(out, name, bytes)) {
+    case OUTPUT_OPEN: return true;
+    case OUTPUT_NOT_REGULAR: show_message("File %s is not a regular file\n", name); return false;
+    case OUTPUT_NO_ROOM: show_message("Not enough disk space for file %s\n", name); return false;
+    case OUTPUT_CANT_OPEN: break;
+    }
+    show_message("Impossible to open file %s\n", name);
+    return false;
+}
+
 void apply_filter(Widget*) {
     const char* input = filter_input_file->text;
     const char* coefficients = filter_coefficients_file->text;
@@ -93,6 +165,11 @@ void apply_filter(Widget*) {
     }
     if (strncasecmp(input, output, 12) == 0 || same_file(input, output)) {
         show_message("The input and output files must be different\n");
+        return;
+    }
+    // Writing the output would replace the filter file by a WAV file.
+    if (same_file(coefficients, output)) {
+        show_message("The filter file and the output file must be different\n");
         return;
     }
 
@@ -108,41 +185,40 @@ void apply_filter(Widget*) {
     unsigned long count = 0;
     if (!read_range(&first, &count, width)) return;
 
-    wav_stream = std::fopen(input, "rb");
-    if (!wav_stream) {
-        show_message("File %s not found\n", input);
-        return;
-    }
+    wav_stream = open_named_input(input);
+    if (!wav_stream) return;
     FilterOutput out;
-    if (!open_filter_output(&out, output)) {
-        show_message("Impossible to open file %s\n", output);
-        std::fclose(wav_stream);
-        wav_stream = nullptr;
+    if (!open_output(&out, output, count, width)) {
+        close_wav_stream();
         return;
     }
 
     show_message("Filtering %s with filter %s...\n", input, coefficients);
     SampleLayout layout = {width, data_offset, sampling_rate};
+    start_progress();
     FilterStreamStatus status = filter_stream(wav_stream, out.stream, layout, first, count,
-                                              &filter.cascade);
-    std::fclose(wav_stream);
-    wav_stream = nullptr;
+                                              &filter.cascade, filter_progress);
+    end_progress();
+    close_wav_stream();
 
-    if (status == FILTER_STREAM_READ_ERROR) {
+    switch (status) {
+    case FILTER_STREAM_OK:
+        if (!commit_filter_output(&out)) break;
+        show_message("Filtered sample saved as %s\n", output);
+        return;
+    case FILTER_STREAM_STOPPED:
+        discard_filter_output(&out);
+        show_message("Filtering stopped, %s not written\n", output);
+        return;
+    case FILTER_STREAM_READ_ERROR:
         discard_filter_output(&out);
         show_message("Impossible to read file %s\n", input);
         return;
-    }
-    if (status != FILTER_STREAM_OK) {
+    case FILTER_STREAM_WRITE_ERROR:
         discard_filter_output(&out);
-        show_message("Impossible to write file %s\n", output);
-        return;
+        break;
     }
-    if (!commit_filter_output(&out)) {
-        show_message("Impossible to write file %s\n", output);
-        return;
-    }
-    show_message("Filtered sample saved as %s\n", output);
+    show_message("Impossible to write file %s\n", output);
 }
 
 void input_file_changed(Widget*) {

@@ -1,27 +1,53 @@
-// The output file of a filter run, written beside its final name and put in
-// place only once it is complete, so a failed run leaves no partial file and
-// an existing file under that name stays as it was.
+// The output file of a filter run, written as a file of its own in the
+// folder of its final name and put in place only once it is complete and on
+// disk, so a failed, stopped or killed run leaves no partial file and an
+// existing file under that name stays as it was.
+//
+// Where the file system allows it the file being written has no name at all
+// (O_TMPFILE) and is linked in on commit: a run killed in the middle leaves
+// nothing behind. Elsewhere it is "<name>.XXXXXX" beside the final name,
+// renamed over it on commit.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 
 enum { OUTPUT_PATH_SIZE = 4096 };
 
-struct FilterOutput {
-    FILE* stream;                     // open for writing, binary
-    char temp_path[OUTPUT_PATH_SIZE]; // the file being written
-    char path[OUTPUT_PATH_SIZE];      // its final name
+enum FilterOutputStatus {
+    OUTPUT_OPEN = 0,
+    OUTPUT_CANT_OPEN,     // a folder, a file we may not write, a folder we can't write in
+    OUTPUT_NOT_REGULAR,   // a pipe, device or socket
+    OUTPUT_NO_ROOM,       // the file system has not the room for the whole file
 };
 
-// Creates a new temporary file in the directory of `path`. False when it
-// can't be created.
-bool open_filter_output(FilterOutput* output, const char* path);
-// Closes the stream and renames the file over the final name. On any failure
-// (a pending write error, the close, the rename) removes the temporary file
-// and returns false.
+struct FilterOutput {
+    FILE* stream;                     // open for writing, binary
+    int folder;                       // descriptor of the final name's folder
+    bool unnamed;                     // the file has no name until commit
+    char temp_path[OUTPUT_PATH_SIZE]; // the named file being written, when not unnamed
+    char path[OUTPUT_PATH_SIZE];      // the final name, symbolic links followed
+    const char* name;                 // its last component, within path
+};
+
+// Creates the file to be written for `path`, which will hold `bytes` bytes.
+// A symbolic link (or a chain of them, dangling or not) is followed: the
+// file it leads to is written and the link stays. An existing file keeps its
+// mode (and its owner and group where we may set them).
+FilterOutputStatus open_filter_output(FilterOutput* output, const char* path,
+                                      unsigned long long bytes);
+// Flushes the data to disk, puts the file under its final name and syncs the
+// folder. On any failure removes the new file, leaves the final name as it
+// was and returns false.
 bool commit_filter_output(FilterOutput* output);
-// Closes the stream and removes the temporary file.
+// Closes and removes the new file; the final name stays as it was.
 void discard_filter_output(FilterOutput* output);
+
+// Follows the symbolic links of the last component of `path` (relative ones
+// from the folder of the link) into `resolved`; the name itself when it is
+// no link or does not exist. False for a loop or a name too long.
+bool follow_links(const char* path, char resolved[OUTPUT_PATH_SIZE]);
 
 // True when both names lead to one existing file (same device and inode),
 // whatever the paths look like.

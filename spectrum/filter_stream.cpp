@@ -27,7 +27,8 @@ static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
 }
 
 FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout,
-                                 long long first, unsigned long count, Cascade* cascade) {
+                                 long long first, unsigned long count, Cascade* cascade,
+                                 FilterProgress progress) {
     const int width = layout.width;
     unsigned char header[WAV_HEADER_SIZE];
     make_wav_header(header, count, width, layout.rate);
@@ -67,6 +68,7 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
         if (std::fwrite(encoded, (size_t)width, (size_t)want, out) != (size_t)want)
             return FILTER_STREAM_WRITE_ERROR;
         done += (unsigned long)want;
+        if (progress && done < count && !progress(done, count)) return FILTER_STREAM_STOPPED;
     }
     if ((count * (unsigned long)width) & 1) {
         if (std::fputc(0, out) == EOF) return FILTER_STREAM_WRITE_ERROR;

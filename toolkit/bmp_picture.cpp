@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_open.h"
 #include "platform/graphics.h"
 #include "toolkit/image_store.h"
 #include "toolkit/items.h"
@@ -55,7 +56,7 @@ static bool read_picture(const char* file, unsigned char* header, BmpLayout* lay
                          unsigned char** rows) {
     char path[PATH_SIZE];
     if (!picture_path(file, path)) return false;
-    std::FILE* stream = std::fopen(path, "rb");
+    std::FILE* stream = open_regular_file(path);
     if (!stream) return false;
     bool ok = std::fread(header, 1, BMP_HEADER_BYTES, stream) == BMP_HEADER_BYTES &&
               parse_header(header, layout);

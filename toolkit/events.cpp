@@ -192,6 +192,11 @@ int key_pending() {
     return kbhit();
 }
 
+int escape_pressed() {
+    enum { ESC = 27 };
+    return key_pending() && host_take_key(ESC) ? 1 : 0;
+}
+
 void wait_buttons_up() {
     do poll_pointer();
     while (pointer_buttons != 0);

@@ -33,6 +33,10 @@ void init_toolkit(int driver, int mode);
 void main_loop(Widget* first_frame);
 // Nonzero when a key is waiting for the application.
 int key_pending();
+// Nonzero when Esc has been pressed: for a long run that the user may stop.
+// Takes that Esc out of the keyboard buffer and leaves any other key there,
+// in order, for the loop.
+int escape_pressed();
 
 void poll_pointer();
 void show_pointer();
