@@ -1,12 +1,17 @@
-// Session scripts: parsed into a list of steps up front, taken one per poll.
+// Session scripts: parsed up front into steps of one 32-bit word each, taken
+// one per poll. A script of millions of steps costs little more than its
+// text: the step's kind is in the low bits of its word and its operands
+// above them; the file names of shots are kept once, in one block of text.
 #include "platform/script.h"
 
 #include <strings.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -17,17 +22,22 @@
 namespace {
 enum StepKind { STEP_MOVE, STEP_DOWN, STEP_UP, STEP_KEY, STEP_FLAG, STEP_SHOT, STEP_QUIT };
 
-struct Step {
-    StepKind kind;
-    int x, y;
-    int value;  // button bit, key word, or shift flag bit
-    bool on;    // for a flag
-    std::string file;
-};
+// A step word: kind in bits 0..2, its operand above.
+//   move: x in bits 3..12, y in bits 13..21
+//   down, up: the button bit;  key: (scan code << 8) | character
+//   flag: the shift flag bit, and bit 8 set for on
+//   shot: where its file name starts in the names block
+typedef uint32_t Step;
+
+enum { KIND_BITS = 3, X_BITS = 10, FLAG_ON = 1 << 8 };
+const uint32_t MAX_OPERAND = UINT32_MAX >> KIND_BITS;
+static_assert(SCREEN_WIDTH <= (1 << X_BITS) && SCREEN_HEIGHT <= (1 << (32 - KIND_BITS - X_BITS)),
+              "a screen point fits a step word");
 
 struct Script {
     bool active;
     std::vector<Step> steps;
+    std::string names;  // the shots' file names, each ending with a NUL
     size_t next;
 };
 
@@ -52,25 +62,22 @@ static const NamedKey NAMED_KEYS[] = {
     {"F10", 0, 68},
 };
 
-static Step make_step(StepKind kind) { return Step{kind, 0, 0, 0, false, ""}; }
+static Step make_step(StepKind kind, uint32_t operand = 0) {
+    return static_cast<Step>(kind) | (operand << KIND_BITS);
+}
+
+static StepKind step_kind(Step step) { return static_cast<StepKind>(step & ((1u << KIND_BITS) - 1)); }
+
+static uint32_t step_operand(Step step) { return step >> KIND_BITS; }
 
 static Step move_step(int x, int y) {
-    Step step = make_step(STEP_MOVE);
-    step.x = x;
-    step.y = y;
-    return step;
+    return make_step(STEP_MOVE, static_cast<uint32_t>(x) | (static_cast<uint32_t>(y) << X_BITS));
 }
 
-static Step button_step(StepKind kind, int bit) {
-    Step step = make_step(kind);
-    step.value = bit;
-    return step;
-}
+static Step button_step(StepKind kind, int bit) { return make_step(kind, static_cast<uint32_t>(bit)); }
 
 static Step key_step(int scan_code, int character) {
-    Step step = make_step(STEP_KEY);
-    step.value = (scan_code << 8) | character;
-    return step;
+    return make_step(STEP_KEY, static_cast<uint32_t>((scan_code << 8) | character));
 }
 
 static bool parse_int(const std::string& word, int low, int high, int* value) {
@@ -124,11 +131,16 @@ static bool parse_key(const std::string& name, PcKey* key) {
     return true;
 }
 
+// The blank-separated words of text, blanks as the C locale has them.
 static std::vector<std::string> words_of(const std::string& text) {
-    std::istringstream in(text);
     std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) i++;
+        size_t start = i;
+        while (i < n && !std::isspace(static_cast<unsigned char>(text[i]))) i++;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
     return words;
 }
 
@@ -138,7 +150,8 @@ static std::string strip_comment(const std::string& text) {
 }
 
 // Parses one line into steps; false with a message.
-static bool parse_line(std::string line, std::vector<Step>* steps, std::string* error) {
+static bool parse_line(std::string line, std::vector<Step>* steps, std::string* names,
+                       std::string* error) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') return true;
@@ -198,16 +211,15 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
     } else if (command == "shift" || command == "caps" || command == "scroll") {
         if (n != 1 || (args[0] != "on" && args[0] != "off"))
             return *error = command + " needs on or off", false;
-        Step step = make_step(STEP_FLAG);
-        step.value = command == "shift" ? SHIFT_LEFT : command == "caps" ? SHIFT_CAPS_LOCK
-                                                                           : SHIFT_SCROLL_LOCK;
-        step.on = args[0] == "on";
-        steps->push_back(step);
+        int bit = command == "shift" ? SHIFT_LEFT : command == "caps" ? SHIFT_CAPS_LOCK
+                                                                        : SHIFT_SCROLL_LOCK;
+        steps->push_back(make_step(STEP_FLAG, static_cast<uint32_t>(bit | (args[0] == "on" ? FLAG_ON : 0))));
     } else if (command == "shot") {
         if (n != 1) return *error = "shot needs one file name", false;
-        Step step = make_step(STEP_SHOT);
-        step.file = args[0];
-        steps->push_back(step);
+        if (names->size() > MAX_OPERAND) return *error = "too many shots", false;
+        steps->push_back(make_step(STEP_SHOT, static_cast<uint32_t>(names->size())));
+        names->append(args[0].c_str());
+        names->push_back('\0');
     } else if (command == "quit") {
         if (n != 0) return *error = "quit takes nothing", false;
         steps->push_back(make_step(STEP_QUIT));
@@ -219,16 +231,23 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
 
 bool script_load(const std::string& text, std::string* error) {
     std::vector<Step> steps;
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); number++) {
+    std::string names;
+    int number = 1;
+    // Line by line, as getline gives them: a last line needs no newline.
+    for (size_t start = 0; start < text.size(); number++) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
         std::string message;
-        if (!parse_line(line, &steps, &message)) {
+        if (!parse_line(text.substr(start, end - start), &steps, &names, &message)) {
             *error = "line " + std::to_string(number) + ": " + message;
             return false;
         }
+        start = end + 1;
     }
-    script.steps = steps;
+    steps.shrink_to_fit();
+    names.shrink_to_fit();
+    script.steps.swap(steps);
+    script.names.swap(names);
     script.next = 0;
     script.active = true;
     return true;
@@ -243,31 +262,34 @@ int script_steps_left() { return static_cast<int>(script.steps.size() - script.n
     std::exit(0);
 }
 
-static void apply(const Step& step) {
-    switch (step.kind) {
+static void apply(Step step) {
+    uint32_t operand = step_operand(step);
+    int value = static_cast<int>(operand);
+    switch (step_kind(step)) {
     case STEP_MOVE:
-        host_input.pointer_x = step.x;
-        host_input.pointer_y = step.y;
+        host_input.pointer_x = static_cast<int>(operand & ((1u << X_BITS) - 1));
+        host_input.pointer_y = static_cast<int>(operand >> X_BITS);
         break;
     case STEP_DOWN:
-        host_input.buttons |= step.value;
+        host_input.buttons |= value;
         break;
     case STEP_UP:
-        host_input.buttons &= ~step.value;
+        host_input.buttons &= ~value;
         break;
     case STEP_KEY:
-        host_push_key(step.value >> 8, step.value & 0xff);
+        host_push_key(value >> 8, value & 0xff);
         break;
     case STEP_FLAG:
-        if (step.on)
-            host_input.shift_flags |= step.value;
+        if (value & FLAG_ON)
+            host_input.shift_flags |= value & ~FLAG_ON;
         else
-            host_input.shift_flags &= ~step.value;
+            host_input.shift_flags &= ~value;
         break;
-    case STEP_SHOT:
-        if (!display_save_png(step.file.c_str()))
-            std::fprintf(stderr, "could not write %s\n", step.file.c_str());
+    case STEP_SHOT: {
+        const char* file = script.names.c_str() + operand;
+        if (!display_save_png(file)) std::fprintf(stderr, "could not write %s\n", file);
         break;
+    }
     case STEP_QUIT:
         end_session();
     }
@@ -280,13 +302,14 @@ void script_step() {
 
 bool script_step_while_program_runs(int* key_word) {
     if (script.next >= script.steps.size()) return false;
-    const Step& step = script.steps[script.next];
-    if (step.kind != STEP_KEY && step.kind != STEP_SHOT) return false;
+    Step step = script.steps[script.next];
+    StepKind kind = step_kind(step);
+    if (kind != STEP_KEY && kind != STEP_SHOT) return false;
     script.next++;
-    if (step.kind == STEP_SHOT) {
+    if (kind == STEP_SHOT) {
         apply(step);
         return false;
     }
-    *key_word = step.value;
+    *key_word = static_cast<int>(step_operand(step));
     return true;
 }

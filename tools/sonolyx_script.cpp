@@ -27,17 +27,10 @@ static int usage() {
     return 2;
 }
 
-int main(int argc, char** argv) {
-    bool no_mouse = false;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--no-mouse") == 0)
-            no_mouse = true;
-        else if (path || (argv[i][0] == '-' && argv[i][1] != '\0'))
-            return usage();
-        else
-            path = argv[i];
-    }
+// Reads and parses the script; its text is gone again once the steps are
+// made, so a long script costs the program only its steps. Returns 0, or
+// the exit status after a message.
+static int load_script(const char* path) {
     std::string text;
     bool from_stdin = !path || std::strcmp(path, "-") == 0;
     FILE* file = from_stdin ? stdin : std::fopen(path, "rb");
@@ -56,6 +49,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sonolyx-script: %s\n", error.c_str());
         return 2;
     }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    bool no_mouse = false;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--no-mouse") == 0)
+            no_mouse = true;
+        else if (path || (argv[i][0] == '-' && argv[i][1] != '\0'))
+            return usage();
+        else
+            path = argv[i];
+    }
+    if (int status = load_script(path)) return status;
 
     display_set_headless(true);
     mouse_set_no_driver(no_mouse);
