@@ -352,3 +352,106 @@ TEST_F(FilterApply, EditingTheInputFieldPutsTheFileNameBack) {
     EXPECT_STREQ(filter_input_file->text, "x.wav");
     EXPECT_EQ(transcript, "Read the file to update this field\n");
 }
+
+TEST_F(FilterApply, TheFilterFileIsNeverTheOutput) {
+    write_wav("in.wav", 2, {1, 2, 3});
+    write_text("f.mul", TWO_SECTIONS);
+    fs::create_symlink("f.mul", "link.mul");
+    fs::create_hard_link("f.mul", "hard.mul");
+    loaded("in.wav", 2, 3);
+    std::set<std::string> before = files();
+    for (const char* output : {"f.mul", "./f.mul", "link.mul", "hard.mul"}) {
+        SCOPED_TRACE(output);
+        std::strcpy(filter_output_file->text, output);
+        EXPECT_EQ(apply(), "The filter file and the output file must be different\n");
+        EXPECT_EQ(files(), before);
+        Bytes kept = read_file("f.mul");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), TWO_SECTIONS);
+    }
+}
+
+TEST_F(FilterApply, PipesDevicesAndFoldersAreRefusedWithoutWaiting) {
+    alarm(20);  // a wait on a pipe fails the test
+    write_wav("in.wav", 2, {1, 2, 3});
+    write_text("f.mul", TWO_SECTIONS);
+    ASSERT_EQ(mkfifo("pipe.mul", 0600), 0);
+    ASSERT_EQ(mkfifo("pipe.wav", 0600), 0);
+    ASSERT_EQ(mkfifo("pipe.out", 0600), 0);
+    fs::create_directory("folder.wav");
+    fs::create_symlink("/dev/null", "null.wav");
+    fs::create_symlink("pipe.out", "to_pipe.wav");
+    const std::string report = TWO_SECTIONS_REPORT;
+    const struct {
+        const char* input;
+        const char* filter;
+        const char* output;
+        std::string said;
+    } cases[] = {
+        {"in.wav", "pipe.mul", "out.wav", "File pipe.mul is not a regular file\n"},
+        {"in.wav", ".", "out.wav", "File . is not a regular file\n"},
+        {"pipe.wav", "f.mul", "out.wav", report + "File pipe.wav is not a regular file\n"},
+        {"folder.wav", "f.mul", "out.wav", report + "File folder.wav is not a regular file\n"},
+        {"in.wav", "f.mul", "pipe.out", report + "File pipe.out is not a regular file\n"},
+        {"in.wav", "f.mul", "to_pipe.wav", report + "File to_pipe.wav is not a regular file\n"},
+        {"in.wav", "f.mul", "null.wav", report + "File null.wav is not a regular file\n"},
+        {"in.wav", "f.mul", "/dev/null", report + "File /dev/null is not a regular file\n"},
+    };
+    loaded("in.wav", 2, 3);
+    std::set<std::string> before = files();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.filter + " " + c.output);
+        set_fields(c.input, c.filter, c.output, 1, 2);
+        EXPECT_EQ(apply(), c.said);
+        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(fs::is_fifo("pipe.out"));
+        EXPECT_TRUE(fs::is_symlink("null.wav"));
+    }
+    alarm(0);
+}
+
+TEST_F(FilterApply, EscStopsARunAndLeavesTheOldOutput) {
+    std::vector<long> samples(100000, 1234);
+    write_wav("in.wav", 2, samples);
+    write_text("f.mul", "SR=8000 n 0");
+    write_text("out.wav", "the previous output");
+    loaded("in.wav", 2, samples.size());
+    host_input.key_count = 0;
+    host_push_key(16, 'q');  // typed before the Esc: left for the loop
+    host_push_key(1, 27);
+
+    EXPECT_EQ(apply(), "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\n"
+                       "Reading filter coefficients\nThe filter contains 0 biquads\n"
+                       "Biquad coefficients:\n\nFiltering in.wav with filter f.mul...\n"
+                       "Filtering stopped, out.wav not written\n");
+    Bytes kept = read_file("out.wav");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous output");
+    EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));
+    int word = 0;
+    ASSERT_TRUE(host_pop_key(&word));
+    EXPECT_EQ(word & 0xff, 'q');
+    EXPECT_FALSE(host_pop_key(&word));
+    EXPECT_STREQ(filter_frame->label, "Filter");
+
+    // Other keys do not stop a run; they wait for the loop.
+    host_push_key(16, 'q');
+    EXPECT_NE(apply().find("Filtered sample saved as out.wav\n"), std::string::npos);
+    EXPECT_EQ(read_file("out.wav").size(), 44u + 2 * samples.size());
+    ASSERT_TRUE(host_pop_key(&word));
+    EXPECT_EQ(word & 0xff, 'q');
+}
+
+TEST_F(FilterApply, ARingOutOfBillionsOfSamplesCanBeStopped) {
+    // Segments of about four billion from a file of a few samples: a 4 GB
+    // output of ring-out, unless it is stopped.
+    write_wav("in.wav", 1, {1, 2, 3, 4, 5});
+    write_text("f.mul", "SR=8000 n 0");
+    loaded("in.wav", 1, 5);
+    filter_segments->real_value = 4.2e9;
+    host_input.key_count = 0;
+    host_push_key(1, 27);
+    std::string said = apply();
+    if (said.find("Not enough disk space for file out.wav\n") != std::string::npos)
+        GTEST_SKIP() << "no room for the 4 GB the run would write";
+    EXPECT_NE(said.find("Filtering stopped, out.wav not written\n"), std::string::npos) << said;
+    EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul"}));
+}
