@@ -98,8 +98,8 @@ static bool read_range(long long* first, unsigned long* count, int width) {
 
 // ---- Progress ----
 
-// A run that has taken this long shows how far it is in the Filter
-// window's title; shorter runs never touch the screen.
+// A run that has taken this long shows how far it is, and that Esc stops
+// it, in the Filter window's title; shorter runs never touch the screen.
 static const std::chrono::milliseconds PROGRESS_DELAY(250);
 
 struct FilterRun {
@@ -126,7 +126,7 @@ static bool filter_progress(unsigned long done, unsigned long count) {
     int percent = (int)(100.0 * (double)done / (double)count);
     if (percent != filter_run.percent_shown) {
         char title[LABEL_SIZE];
-        std::snprintf(title, sizeof title, "%.40s %d%%", filter_run.title, percent);
+        std::snprintf(title, sizeof title, "%.30s %d%% - Esc stops", filter_run.title, percent);
         set_label(filter_frame, title);
         filter_run.percent_shown = percent;
     }
