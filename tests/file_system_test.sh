@@ -284,7 +284,9 @@ new_case no_proc
 printf 'old' >"$dir/out.wav"
 own
 printf '%s' "$(filter_script filter1.mul out.wav)${APPLY}quit"$'\n' >"$work/script.txt"
-if [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount -t tmpfs none /proc' 2>/dev/null; then
+# (A sanitizer build needs /proc itself: there the program can't start.)
+if [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount -t tmpfs none /proc && "$1" --bad-option 2>/dev/null
+        [ $? = 2 ]' sh "$runner" 2>/dev/null; then
     said=$(cd "$dir" && unshare -m sh -c 'mount -t tmpfs none /proc && timeout 30 "$1" ../script.txt' \
         sh "$runner" 2>&1)
     expect_said "Filtered sample saved as out.wav"

@@ -145,6 +145,35 @@ TEST(Script, ShiftFlags) {
     }
 }
 
+TEST(Script, EveryShotKeepsItsOwnNameAmongOtherSteps) {
+    std::string first = testing::TempDir() + "sonolyx_script_first.png";
+    std::string second = testing::TempDir() + "sonolyx_script_second.png";
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    std::string error;
+    // Windows line ends and comments after the name change nothing.
+    ASSERT_TRUE(script_load("shot " + first + " # the first\r\nmove 639 479\r\nshot " + second +
+                                "\r\nkey Esc",
+                            &error))
+        << error;
+    EXPECT_EQ(4, script_steps_left());
+    input_poll();
+    input_poll();
+    EXPECT_EQ(639, host_input.pointer_x);
+    EXPECT_EQ(479, host_input.pointer_y);
+    input_poll();
+    input_poll();
+    int word;
+    ASSERT_TRUE(host_pop_key(&word));
+    EXPECT_EQ((1 << 8) | 27, word);
+    for (const std::string& path : {first, second}) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        EXPECT_NE(nullptr, file) << path;
+        if (file) std::fclose(file);
+        std::remove(path.c_str());
+    }
+}
+
 TEST(Script, KeyPendingChecksNeverStep) {
     std::string error;
     ASSERT_TRUE(script_load("key a\n", &error));
