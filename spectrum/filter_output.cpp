@@ -81,6 +81,14 @@ static bool give_attributes(int fd, const struct stat* old, mode_t mode) {
     return fchmod(fd, mode) == 0;
 }
 
+// A folder we may write in but not list still takes the file: it is then
+// held by an O_PATH descriptor, which can't be synced.
+static int open_folder(const char* path) {
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
 static void close_folder(FilterOutput* output) {
     if (output->folder >= 0) close(output->folder);
     output->folder = -1;
@@ -93,7 +101,7 @@ FilterOutputStatus open_filter_output(FilterOutput* output, const char* path,
     output->unnamed = false;
     output->temp_path[0] = '\0';
     output->path[0] = '\0';
-    output->name = output->path;
+    output->name_at = 0;
     if (!follow_links(path, output->path)) return OUTPUT_CANT_OPEN;
 
     // Refuse what opening the name for writing would refuse (a folder, a
@@ -106,15 +114,15 @@ FilterOutputStatus open_filter_output(FilterOutput* output, const char* path,
     if (exists && access(output->path, W_OK) != 0) return OUTPUT_CANT_OPEN;
 
     char* slash = std::strrchr(output->path, '/');
-    output->name = slash ? slash + 1 : output->path;
-    if (*output->name == '\0') return OUTPUT_CANT_OPEN;
+    output->name_at = slash ? (int)(slash + 1 - output->path) : 0;
+    if (output->path[output->name_at] == '\0') return OUTPUT_CANT_OPEN;
     if (!slash) {
-        output->folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        output->folder = open_folder(".");
     } else if (slash == output->path) {
-        output->folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        output->folder = open_folder("/");
     } else {
         *slash = '\0';
-        output->folder = open(output->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        output->folder = open_folder(output->path);
         *slash = '/';
     }
     if (output->folder < 0) return OUTPUT_CANT_OPEN;
@@ -155,20 +163,21 @@ static void link_name(const char* name, unsigned seed, char* out, size_t size) {
 // link; an old file under that name is replaced by a link beside it renamed
 // over it, so the name always leads to a whole file.
 static bool link_unnamed(FilterOutput* output, int fd) {
+    const char* name = output->path + output->name_at;
     char proc_path[64];
     std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc_path, output->folder, output->name, AT_SYMLINK_FOLLOW) == 0)
+    if (linkat(AT_FDCWD, proc_path, output->folder, name, AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST) return false;
     unsigned seed = (unsigned)getpid() ^ (unsigned)time(nullptr) ^ (unsigned)fd << 20;
     for (int attempt = 0; attempt < NAME_ATTEMPTS; attempt++) {
         char temp[256];
-        link_name(output->name, seed + (unsigned)attempt * 7919u, temp, sizeof temp);
+        link_name(name, seed + (unsigned)attempt * 7919u, temp, sizeof temp);
         if (linkat(AT_FDCWD, proc_path, output->folder, temp, AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) continue;
             return false;
         }
-        if (renameat(output->folder, temp, output->folder, output->name) == 0) return true;
+        if (renameat(output->folder, temp, output->folder, name) == 0) return true;
         unlinkat(output->folder, temp, 0);
         return false;
     }
@@ -189,8 +198,9 @@ bool commit_filter_output(FilterOutput* output) {
     if (fd >= 0) close(fd);
     if (!ok && !output->unnamed) unlink(output->temp_path);
     // The new name itself must reach the disk too; a file system that can't
-    // sync a folder has nothing to sync.
-    if (ok && fsync(output->folder) != 0 && errno != EINVAL) ok = false;
+    // sync a folder has nothing to sync, and a folder held by O_PATH can't
+    // be synced by us.
+    if (ok && fsync(output->folder) != 0 && errno != EINVAL && errno != EBADF) ok = false;
     close_folder(output);
     return ok;
 }

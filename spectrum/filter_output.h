@@ -28,7 +28,7 @@ struct FilterOutput {
     bool unnamed;                     // the file has no name until commit
     char temp_path[OUTPUT_PATH_SIZE]; // the named file being written, when not unnamed
     char path[OUTPUT_PATH_SIZE];      // the final name, symbolic links followed
-    const char* name;                 // its last component, within path
+    int name_at;                      // where its last component starts in path
 };
 
 // Creates the file to be written for `path`, which will hold `bytes` bytes.

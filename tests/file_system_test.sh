@@ -174,6 +174,16 @@ before=$(listing "$dir")
     expect_said "Impossible to open file ro/out.wav"
     expect_said "Impossible to open file locked.wav"
     expect_unchanged
+
+    what="a folder we may write in but not list"
+    new_case write_only
+    mkdir "$dir/drop"
+    own
+    chmod 333 "$dir/drop"
+    session "$(filter_script filter1.mul drop/out.wav)${APPLY}quit"$'\n'
+    expect_said "Filtered sample saved as drop/out.wav"
+    chmod 755 "$dir/drop"
+    [ "$(ls "$dir/drop")" = out.wav ] || fail "$what: drop holds: $(ls "$dir/drop")"
 else
     skip "unreadable file and read-only folder: running as root and can't drop to nobody"
 fi
