@@ -221,6 +221,18 @@ else
     skip "full file system: can't mount a small file system here"
 fi
 
+# A write that fails part way (here at a file size limit, where a full disk
+# would fail it) leaves the old output and no partial file.
+what="a write that fails part way"
+new_case failed_write
+printf 'old' >"$dir/out.wav"
+own
+before=$(listing "$dir")
+printf '%s' "$(filter_script filter1.mul out.wav)${APPLY}quit"$'\n' >"$work/script.txt"
+said=$(cd "$dir" && trap '' XFSZ && ulimit -f 20 && timeout 30 $(run_as_user_prefix) "$runner" ../script.txt 2>&1)
+expect_said "Impossible to write file out.wav"
+expect_unchanged
+
 # ---- Symbolic links ----
 
 what="symbolic links"
