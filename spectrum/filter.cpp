@@ -20,7 +20,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 
-// A file the user named for reading: false, with a message, when it can't
+// A file the user named, open for reading; none, with a message, when it can't
 // be opened or is no regular file.
 static FILE* open_named_input(const char* name) {
     OpenFailure why;
