@@ -9,9 +9,11 @@
 
 #include "analysis/fft_fields.h"
 #include "analysis/spectrogram_params.h"
+#include "app/file_list.h"
 #include "app/files_window.h"
 #include "app/messages.h"
 #include "app/palette.h"
+#include "app/sound_programs.h"
 #include "app/spectrum_handoff.h"
 #include "app/waveform_params.h"
 #include "app/windows.h"
@@ -140,14 +142,15 @@ static void create_files_window() {
     files_read = create_widget(f, WK_BUTTON, ATTR_LABEL, "Read", ATTR_Y, 15, ATTR_NOTIFY_PROC,
                                read_wav_file, 0);
     // notify: open_recording_window
-    files_record = create_button(f, "Record", 41, 15);
+    files_record = create_button(f, "Record", 41, 15, open_recording_window);
     // notify: play_file
-    files_play = create_button(f, "Play", 98, 15);
+    files_play = create_button(f, "Play", 98, 15, play_file);
     // notify: list_files
     files_mask = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Mask", ATTR_Y, 30,
-                               ATTR_DISPLAY_LENGTH, 33, ATTR_TEXT, "*.wav", 0);
+                               ATTR_DISPLAY_LENGTH, 33, ATTR_TEXT, "*.wav", ATTR_NOTIFY_PROC, list_files, 0);
     // paint: list_files, event: pick_file
-    files_canvas = create_widget(f, WK_CANVAS, ATTR_Y, 45, 0);
+    files_canvas = create_widget(f, WK_CANVAS, ATTR_Y, 45, ATTR_NOTIFY_PROC, list_files,
+                                  ATTR_EVENT_PROC, pick_file, 0);
 }
 
 static void create_messages_window() {
@@ -199,7 +202,7 @@ static void create_recording_window() {
     rec_save_as = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Save as (.wav)", ATTR_TEXT,
                                 "out.wav", 0);
     // notify: start_recording
-    rec_start = create_button(f, "Start", 0, 75);
+    rec_start = create_button(f, "Start", 0, 75, start_recording);
     rec_status = create_widget(f, WK_MESSAGE, ATTR_LABEL, "*", ATTR_X, 52, ATTR_Y, 75,
                                ATTR_FOREGROUND, RED, 0);
     rec_sample_size = create_widget(f, WK_CHOICE, ATTR_LABEL, "Sample size (bits)", ATTR_Y, 45,
@@ -239,6 +242,7 @@ void options_menu_notify(Widget* menu) {
         break;
     case MENU_PLAY_SIGNAL:
         // notify: play_file
+        play_file(menu);
         break;
     case MENU_RECORD_SIGNAL: open_frame(recording_frame); break;
     case MENU_SET_MIXER: show_message("Not implemented\n"); break;

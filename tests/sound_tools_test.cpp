@@ -1,0 +1,411 @@
+// The play and record programs on SDL2's disk audio driver: what play sends
+// to the device is the file's own samples, what record writes is what the
+// device captured under the header asked for, and neither ever leaves a
+// half-written or replaced file behind on a failure.
+#include "tests/app_fixture.h"
+#include "tests/sound_child.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <random>
+
+namespace {
+
+std::string random_bytes(size_t n, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(n, '\0');
+    for (char& b : bytes) b = (char)(generator() & 0xff);
+    return bytes;
+}
+
+// Settings for the disk driver: playback into out.raw as fast as it goes,
+// capture from in.raw in real time.
+std::vector<std::string> disk_playback(const TempFolder& folder) {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw"),
+            "SDL_DISKAUDIODELAY=0"};
+}
+std::vector<std::string> disk_capture(const TempFolder& folder) {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + folder.file("in.raw")};
+}
+
+// True when every byte of text is the silence byte.
+bool all_silence(const std::string& text, char silence) {
+    return text.find_first_not_of(silence) == std::string::npos;
+}
+
+// Waits until a file of the folder whose name starts with prefix has at
+// least the given size.
+bool wait_for_growth(const TempFolder& folder, const std::string& prefix, off_t size) {
+    for (int i = 0; i < 2000; i++) {
+        DIR* dir = opendir(folder.path.c_str());
+        if (!dir) return false;
+        bool grown = false;
+        while (dirent* d = readdir(dir)) {
+            struct stat info;
+            if (std::string(d->d_name).rfind(prefix, 0) == 0 &&
+                stat(folder.file(d->d_name).c_str(), &info) == 0 && info.st_size >= size)
+                grown = true;
+        }
+        closedir(dir);
+        if (grown) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+bool leftover_temporary(const TempFolder& folder) {
+    DIR* dir = opendir(folder.path.c_str());
+    bool found = false;
+    while (dir && !found)
+        if (dirent* d = readdir(dir))
+            found = std::string(d->d_name).rfind(".record-", 0) == 0;
+        else
+            break;
+    if (dir) closedir(dir);
+    return found;
+}
+
+// ---- play ----
+
+std::string wav_with(const std::string& format_contents, const std::string& samples) {
+    return riff(chunk("fmt ", format_contents) + chunk("data", samples));
+}
+
+// 24-bit samples reach the device as 32-bit ones, the low byte zero; 64-bit
+// floating point ones as 32-bit floats.
+std::string widened_24(const std::string& samples) {
+    std::string out;
+    for (size_t i = 0; i + 3 <= samples.size(); i += 3) out += '\0' + samples.substr(i, 3);
+    return out;
+}
+
+std::string doubles_as_floats(const std::vector<double>& values) {
+    std::string out;
+    for (double v : values) {
+        float f = (float)v;
+        out.append(reinterpret_cast<const char*>(&f), 4);
+    }
+    return out;
+}
+
+std::string doubles_bytes(const std::vector<double>& values) {
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * 8);
+}
+
+std::string extensible(unsigned channels, uint32_t rate, unsigned bits, unsigned sub_format) {
+    unsigned align = channels * bits / 8;
+    return u16(0xFFFE) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits) +
+           u16(22) + u16(bits) + u32(0) + u16(sub_format) +
+           "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+}
+
+TEST(Play, SendsTheFilesOwnSamplesToTheDevice) {
+    std::string bytes8 = random_bytes(3001, 1), bytes16 = random_bytes(6000, 2);
+    std::string bytes24 = random_bytes(3000, 3), bytes32 = random_bytes(4000, 4);
+    std::vector<double> values = {0.5, -0.25, 0.125, 1.0 / 3, -0.75, 0.0625};
+    const struct {
+        const char* what;
+        std::string file;
+        std::string sent;
+        char silence;
+    } cases[] = {
+        {"8-bit mono", wav_with(fmt_contents(1, 1, 11025, 8), bytes8), bytes8, '\x80'},
+        {"16-bit mono", wav_with(fmt_contents(1, 1, 22050, 16), bytes16), bytes16, 0},
+        {"16-bit stereo", wav_with(fmt_contents(1, 2, 44100, 16), bytes16), bytes16, 0},
+        {"8-bit stereo", wav_with(fmt_contents(1, 2, 8000, 8), bytes8.substr(0, 3000)),
+         bytes8.substr(0, 3000), '\x80'},
+        {"24-bit mono", wav_with(fmt_contents(1, 1, 8000, 24), bytes24), widened_24(bytes24), 0},
+        {"32-bit mono", wav_with(fmt_contents(1, 1, 8000, 32), bytes32), bytes32, 0},
+        {"32-bit float", wav_with(fmt_contents(3, 1, 8000, 32), doubles_as_floats(values)),
+         doubles_as_floats(values), 0},
+        {"64-bit float", wav_with(fmt_contents(3, 1, 8000, 64), doubles_bytes(values)),
+         doubles_as_floats(values), 0},
+        {"extensible 16-bit", wav_with(extensible(1, 11025, 16, 1), bytes16), bytes16, 0},
+        // Chunks we do not know are stepped over; a data chunk that says
+        // more than the file holds plays what is there.
+        {"a chunk before the format",
+         riff(chunk("LIST", "INFOsome") + fmt_pcm(1, 11025, 8) + chunk("data", bytes8)), bytes8,
+         '\x80'},
+        {"data cut short", riff(fmt_pcm(1, 11025, 16)) + chunk_header("data", 100000) + bytes16,
+         bytes16, 0},
+    };
+    // All at once: each waits a moment at its end for the last blocks.
+    const size_t n = sizeof cases / sizeof cases[0];
+    std::vector<TempFolder> folders(n);
+    std::vector<SoundChild> players(n);
+    for (size_t i = 0; i < n; i++) {
+        ASSERT_TRUE(folders[i].write("in.wav", cases[i].file));
+        ASSERT_TRUE(players[i].start(folders[i].path, "play", {"in.wav", "/Q"},
+                                     disk_playback(folders[i])));
+    }
+    for (size_t i = 0; i < n; i++) {
+        const auto& c = cases[i];
+        EXPECT_EQ(0, players[i].wait()) << c.what << ": " << file_bytes(players[i].err_file);
+        std::string out = file_bytes(folders[i].file("out.raw"));
+        size_t at = out.find(c.sent);
+        ASSERT_NE(std::string::npos, at) << c.what;
+        EXPECT_TRUE(all_silence(out.substr(0, at), c.silence)) << c.what;
+        EXPECT_TRUE(all_silence(out.substr(at + c.sent.size()), c.silence)) << c.what;
+        EXPECT_EQ("", file_bytes(players[i].out_file)) << c.what << ": /Q is quiet";
+    }
+}
+
+// An encoding we do not stream is decoded by SDL2.
+TEST(Play, PlaysWhatSdlDecodes) {
+    TempFolder folder;
+    std::string a_law(4000, '\x35');
+    ASSERT_TRUE(folder.write("alaw.wav", riff(chunk("fmt ", fmt_contents(6, 1, 8000, 8) + u16(0)) +
+                                              chunk("data", a_law))));
+    SoundChild play;
+    ASSERT_TRUE(play.start(folder.path, "play", {"alaw.wav"}, disk_playback(folder)));
+    EXPECT_EQ(0, play.wait()) << file_bytes(play.err_file);
+    std::string out = file_bytes(folder.file("out.raw"));
+    EXPECT_FALSE(all_silence(out, 0));
+    EXPECT_NE(std::string::npos, file_bytes(play.out_file).find("Playing alaw.wav"));
+}
+
+TEST(Play, RefusesWhatItCannotPlayWithOneLine) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("text.wav", "just some text, no RIFF at all"));
+    ASSERT_TRUE(folder.write("nodata.wav", riff(fmt_pcm(1, 11025, 8))));
+    ASSERT_TRUE(folder.write("nochannels.wav", riff(fmt_pcm(0, 11025, 8) + data_chunk(100))));
+    ASSERT_TRUE(folder.write("adpcm.wav", riff(chunk("fmt ", fmt_contents(2, 1, 8000, 4)) +
+                                               data_chunk(100))));
+    ASSERT_TRUE(folder.write("good.wav", mono_8bit(100)));
+    ASSERT_EQ(0, mkdir(folder.file("folder.wav").c_str(), 0755));
+    ASSERT_EQ(0, mkfifo(folder.file("pipe.wav").c_str(), 0644));
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {"missing file", {"missing.wav"}, 1},
+        {"a folder", {"folder.wav"}, 1},
+        {"a named pipe, never waited on", {"pipe.wav"}, 1},
+        {"not a WAV file", {"text.wav"}, 1},
+        {"no data chunk", {"nodata.wav"}, 1},
+        {"no channels", {"nochannels.wav"}, 1},
+        {"ADPCM that SDL2 cannot decode", {"adpcm.wav"}, 1},
+        {"unknown option", {"good.wav", "/X"}, 2},
+        {"no file", {}, 2},
+    };
+    for (const auto& c : cases) {
+        SoundChild play;
+        ASSERT_TRUE(play.start(folder.path, "play", c.arguments, {"SDL_AUDIODRIVER=dummy"}));
+        EXPECT_EQ(c.status, play.wait(5000)) << c.what;
+        std::vector<std::string> lines = own_lines(file_bytes(play.err_file));
+        ASSERT_EQ(1u, lines.size()) << c.what;
+        EXPECT_EQ(0u, lines[0].rfind("play: ", 0)) << lines[0];
+        EXPECT_EQ("", file_bytes(play.out_file)) << c.what;
+    }
+}
+
+TEST(Play, SayWhatTheyDoWithHelp) {
+    for (const char* program : {"play", "record"}) {
+        TempFolder folder;
+        SoundChild child;
+        ASSERT_TRUE(child.start(folder.path, program, {"--help"}));
+        EXPECT_EQ(0, child.wait(5000));
+        EXPECT_EQ(0u, file_bytes(child.out_file).rfind(std::string("Usage: ") + program + " FILE", 0));
+    }
+}
+
+// A minute of sound at the speed it plays.
+std::string long_file() { return mono_8bit(60 * 8000, 8000); }
+
+TEST(Play, StopsAtOnceOnSigintAndSigterm) {
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        TempFolder folder;
+        ASSERT_TRUE(folder.write("long.wav", long_file()));
+        SoundChild play;
+        ASSERT_TRUE(play.start(folder.path, "play", {"long.wav", "/Q"},
+                               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
+        ASSERT_TRUE(wait_for_growth(folder, "out.raw", 4000));
+        kill(play.pid, signal_number);
+        EXPECT_EQ(0, play.wait(3000)) << strsignal(signal_number);
+    }
+}
+
+// Esc typed on the terminal it runs in stops it, and the terminal gets its
+// echo back.
+TEST(Play, StopsOnEscAtItsTerminal) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("long.wav", long_file()));
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(0, grantpt(master));
+    ASSERT_EQ(0, unlockpt(master));
+    std::string terminal = ptsname(master);
+    // In a session of its own, the terminal opened first becomes its
+    // controlling terminal, with it in the foreground.
+    std::string script = "exec 0<>'" + terminal + "' 1>&0 2>" + folder.file("err") + "; exec '" +
+                         SONOLYX_BINARY_DIR "/sound/play' long.wav /Q";
+    SoundChild play;
+    ASSERT_TRUE(play.start(folder.path, "/usr/bin/setsid",
+                           {"-w", "/bin/sh", "-c", script},
+                           {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
+    ASSERT_TRUE(wait_for_growth(folder, "out.raw", 4000));
+    usleep(100000);
+    ASSERT_EQ(1, write(master, "\x1b", 1));
+    EXPECT_EQ(0, play.wait(3000)) << file_bytes(folder.file("err"));
+    int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios settings;
+    ASSERT_EQ(0, tcgetattr(slave, &settings));
+    EXPECT_TRUE(settings.c_lflag & ECHO);
+    EXPECT_TRUE(settings.c_lflag & ICANON);
+    close(slave);
+    close(master);
+}
+
+// ---- record ----
+
+struct WavHeader {
+    std::string riff, wave, fmt, data;
+    uint32_t riff_size, fmt_size, data_size;
+    unsigned tag, channels, align, bits;
+    uint32_t rate, byte_rate;
+};
+
+uint32_t get_u32(const std::string& b, size_t at) {
+    return (unsigned char)b[at] | ((unsigned char)b[at + 1] << 8) |
+           ((unsigned char)b[at + 2] << 16) | ((uint32_t)(unsigned char)b[at + 3] << 24);
+}
+unsigned get_u16(const std::string& b, size_t at) {
+    return (unsigned char)b[at] | ((unsigned char)b[at + 1] << 8);
+}
+
+WavHeader header_of(const std::string& b) {
+    return {b.substr(0, 4),      b.substr(8, 4),     b.substr(12, 4),    b.substr(36, 4),
+            get_u32(b, 4),       get_u32(b, 16),     get_u32(b, 40),     get_u16(b, 20),
+            get_u16(b, 22),      get_u16(b, 32),     get_u16(b, 34),     get_u32(b, 24),
+            get_u32(b, 28)};
+}
+
+TEST(Record, WritesWhatWasCapturedUnderTheHeaderAskedFor) {
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        unsigned channels, bits;
+        uint32_t rate;
+        int stop_signal;
+    } cases[] = {
+        {"one argument", {"/A:LINE /M:MONO /R:8 /S:22050 /Q"}, 1, 8, 22050, SIGINT},
+        {"separate words", {"/A:MIC", "/M:STEREO", "/R:16", "/S:44100", "/Q"}, 2, 16, 44100, SIGTERM},
+        {"lower case", {"/a:cd /m:mono /r:16 /s:11025 /q"}, 1, 16, 11025, SIGINT},
+        {"stereo 8-bit", {"/A:FM /M:STEREO /R:8 /S:11025 /Q"}, 2, 8, 11025, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        std::string input = random_bytes(4000, 7);
+        ASSERT_TRUE(folder.write("in.raw", input));
+        SoundChild record;
+        std::vector<std::string> arguments = {"new.wav"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_TRUE(record.start(folder.path, "record", arguments, disk_capture(folder)));
+        ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 4000 + 1000)) << c.what;
+        kill(record.pid, c.stop_signal);
+        ASSERT_EQ(0, record.wait(3000)) << c.what << ": " << file_bytes(record.err_file);
+
+        std::string file = file_bytes(folder.file("new.wav"));
+        ASSERT_GT(file.size(), 44u + input.size()) << c.what;
+        WavHeader h = header_of(file);
+        unsigned align = c.channels * c.bits / 8;
+        EXPECT_EQ("RIFF", h.riff);
+        EXPECT_EQ("WAVE", h.wave);
+        EXPECT_EQ("fmt ", h.fmt);
+        EXPECT_EQ("data", h.data);
+        EXPECT_EQ(file.size() - 8, h.riff_size) << c.what;
+        EXPECT_EQ(16u, h.fmt_size);
+        EXPECT_EQ(1u, h.tag);
+        EXPECT_EQ(c.channels, h.channels) << c.what;
+        EXPECT_EQ(c.bits, h.bits) << c.what;
+        EXPECT_EQ(c.rate, h.rate) << c.what;
+        EXPECT_EQ(c.rate * align, h.byte_rate) << c.what;
+        EXPECT_EQ(align, h.align) << c.what;
+        EXPECT_EQ(file.size() - 44 - (h.data_size & 1), h.data_size) << c.what;
+        EXPECT_EQ(0u, h.data_size % align) << c.what;
+        std::string data = file.substr(44, h.data_size);
+        EXPECT_TRUE(input == data.substr(0, input.size())) << c.what;
+        EXPECT_TRUE(all_silence(data.substr(input.size()), c.bits == 8 ? '\x80' : 0)) << c.what;
+        EXPECT_FALSE(leftover_temporary(folder)) << c.what;
+        EXPECT_EQ("", file_bytes(record.out_file)) << c.what << ": /Q is quiet";
+    }
+}
+
+// A recording ended by SIGKILL never completes: the file it would replace
+// keeps its old contents.
+TEST(Record, AKilledRecordingLeavesTheOldFileAlone) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(4000, 8)));
+    ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+    SoundChild record;
+    ASSERT_TRUE(record.start(folder.path, "record", {"old.wav", "/A:MIC /M:MONO /R:8 /S:11025 /Q"},
+                             disk_capture(folder)));
+    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 2000));
+    kill(record.pid, SIGKILL);
+    EXPECT_EQ(-1, record.wait());
+    EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
+}
+
+TEST(Record, RefusesWithOneLineAndLeavesTheOldFileAlone) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(4000, 9)));
+    ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+    ASSERT_EQ(0, mkdir(folder.file("folder.wav").c_str(), 0755));
+    const std::string good = "/A:MIC /M:MONO /R:8 /S:11025 /Q";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> settings;
+        int status;
+    } cases[] = {
+        {"unknown option", {"old.wav", "/A:MIC /X:1 /Q"}, disk_capture(folder), 2},
+        {"sample size not offered", {"old.wav", "/R:12"}, disk_capture(folder), 2},
+        {"rate not a number", {"old.wav", "/S:fast"}, disk_capture(folder), 2},
+        {"source not offered", {"old.wav", "/A:TAPE"}, disk_capture(folder), 2},
+        {"no file", {}, disk_capture(folder), 2},
+        {"target is a folder", {"folder.wav", good}, disk_capture(folder), 1},
+        {"folder of the target missing", {"no/such/folder/new.wav", good}, disk_capture(folder), 1},
+        {"no capture device",
+         {"old.wav", good},
+         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + folder.file("missing.raw")},
+         1},
+    };
+    for (const auto& c : cases) {
+        SoundChild record;
+        ASSERT_TRUE(record.start(folder.path, "record", c.arguments, c.settings));
+        EXPECT_EQ(c.status, record.wait(5000)) << c.what;
+        std::vector<std::string> lines = own_lines(file_bytes(record.err_file));
+        ASSERT_EQ(1u, lines.size()) << c.what << ": " << file_bytes(record.err_file);
+        EXPECT_EQ(0u, lines[0].rfind("record: ", 0)) << lines[0];
+        EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav"))) << c.what;
+        EXPECT_FALSE(leftover_temporary(folder)) << c.what;
+    }
+}
+
+// A complete recording replaces an existing file, keeping its permissions.
+TEST(Record, ACompleteRecordingReplacesTheOldFile) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(2000, 10)));
+    ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+    ASSERT_EQ(0, chmod(folder.file("old.wav").c_str(), 0640));
+    SoundChild record;
+    ASSERT_TRUE(record.start(folder.path, "record", {"old.wav", "/A:MIC /M:MONO /R:8 /S:11025"},
+                             disk_capture(folder)));
+    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 2000));
+    kill(record.pid, SIGINT);
+    ASSERT_EQ(0, record.wait(3000)) << file_bytes(record.err_file);
+    std::string file = file_bytes(folder.file("old.wav"));
+    EXPECT_EQ(file.size() - 8, header_of(file).riff_size);
+    EXPECT_TRUE(random_bytes(2000, 10) == file.substr(44, 2000));
+    struct stat info;
+    ASSERT_EQ(0, stat(folder.file("old.wav").c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777);
+    // Without /Q it says what it records.
+    EXPECT_NE(std::string::npos, file_bytes(record.out_file).find("Recording old.wav: 11025 Hz"));
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// record FILE "/A:SOURCE /M:MODE /R:BITS /S:RATE /Q": records from SDL2's
+// default capture device until Esc, SIGINT or SIGTERM, then leaves FILE as
+// a PCM WAV file.
+//
+// The samples go into a temporary file beside FILE (".record-XXXXXX" in the
+// same folder, so that the rename cannot cross file systems); only once its
+// header is complete and it is on the disk does it take FILE's name. An
+// existing FILE is never half-written, and a recording that fails or is
+// killed leaves it as it was.
+#include <SDL2/SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/sound_stop.h"
+
+namespace {
+
+enum { EXIT_FAILED = 1, EXIT_USAGE = 2 };
+enum { HEADER_BYTES = 44, MIN_RATE = 1000, MAX_RATE = 192000 };
+// The RIFF size field counts 36 header bytes, the data and its pad byte.
+const uint64_t MAX_DATA_BYTES = 0xFFFFFFFFull - 36 - 1;
+
+const char* const USAGE =
+    "Usage: record FILE \"/A:SOURCE /M:MODE /R:BITS /S:RATE /Q\"\n"
+    "Records from the default capture device until Esc on the terminal, Ctrl+C\n"
+    "(SIGINT) or SIGTERM, then writes FILE as an uncompressed PCM WAV file.\n"
+    "The options come as one argument or as separate words, in any order:\n"
+    "  /A:MIC, /A:CD, /A:LINE, /A:FM  the source; all four record from the default\n"
+    "                                 capture device (choose its input in the\n"
+    "                                 system's mixer); MIC when not given\n"
+    "  /M:MONO, /M:STEREO             one or two channels; MONO when not given\n"
+    "  /R:8, /R:16                    bits per sample; 16 when not given\n"
+    "  /S:RATE                        samples per second, 1000 to 192000;\n"
+    "                                 11025 when not given\n"
+    "  /Q                             quiet: no informational output\n"
+    "FILE is replaced only by a complete recording.\n"
+    "Exit status: 0 when recorded, 1 on an error (one line on standard error),\n"
+    "2 on a bad command line.\n";
+
+struct Options {
+    std::string source = "MIC";
+    unsigned channels = 1;
+    unsigned bits = 16;
+    unsigned long rate = 11025;
+    bool quiet = false;
+};
+
+bool fail(const std::string& message) {
+    std::fprintf(stderr, "record: %s\n", message.c_str());
+    return false;
+}
+
+bool same_text(const std::string& a, const char* b) { return SDL_strcasecmp(a.c_str(), b) == 0; }
+
+bool read_option(const std::string& word, Options* o) {
+    std::string key = word.substr(0, 3), value = word.size() > 3 ? word.substr(3) : "";
+    if (same_text(word, "/Q")) {
+        o->quiet = true;
+    } else if (same_text(key, "/A:") &&
+               (same_text(value, "MIC") || same_text(value, "CD") || same_text(value, "LINE") ||
+                same_text(value, "FM"))) {
+        o->source = value;
+        for (char& c : o->source) c = (char)std::toupper((unsigned char)c);
+    } else if (same_text(key, "/M:") && (same_text(value, "MONO") || same_text(value, "STEREO"))) {
+        o->channels = same_text(value, "MONO") ? 1 : 2;
+    } else if (same_text(key, "/R:") && (value == "8" || value == "16")) {
+        o->bits = value == "8" ? 8 : 16;
+    } else if (same_text(key, "/S:") && !value.empty() &&
+               value.find_first_not_of("0123456789") == std::string::npos && value.size() <= 6 &&
+               std::stoul(value) >= MIN_RATE && std::stoul(value) <= MAX_RATE) {
+        o->rate = std::stoul(value);
+    } else {
+        return fail("unknown option " + word + " (record --help tells more)");
+    }
+    return true;
+}
+
+// Every argument after FILE, split at blanks.
+bool read_options(int argc, char** argv, Options* o) {
+    for (int i = 2; i < argc; i++) {
+        std::string text = argv[i];
+        size_t at = 0;
+        while ((at = text.find_first_not_of(" \t", at)) != std::string::npos) {
+            size_t end = text.find_first_of(" \t", at);
+            if (end == std::string::npos) end = text.size();
+            if (!read_option(text.substr(at, end - at), o)) return false;
+            at = end;
+        }
+    }
+    return true;
+}
+
+void put_u16(unsigned char* p, unsigned v) {
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+}
+void put_u32(unsigned char* p, uint32_t v) {
+    put_u16(p, v & 0xFFFF);
+    put_u16(p + 2, v >> 16);
+}
+
+void make_header(const Options& o, uint32_t data_bytes, unsigned char h[HEADER_BYTES]) {
+    unsigned align = o.channels * (o.bits / 8);
+    std::memcpy(h, "RIFF", 4);
+    put_u32(h + 4, 36 + data_bytes + (data_bytes & 1));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put_u32(h + 16, 16);
+    put_u16(h + 20, 1);  // PCM
+    put_u16(h + 22, o.channels);
+    put_u32(h + 24, (uint32_t)o.rate);
+    put_u32(h + 28, (uint32_t)(o.rate * align));
+    put_u16(h + 32, align);
+    put_u16(h + 34, o.bits);
+    std::memcpy(h + 36, "data", 4);
+    put_u32(h + 40, data_bytes);
+}
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+struct Recording {
+    std::string target;
+    std::string temporary;  // empty until made
+    FILE* file = nullptr;
+    uint64_t data_bytes = 0;
+};
+
+// Leaves nothing of a recording that did not complete.
+void discard(Recording* r) {
+    if (r->file) std::fclose(r->file);
+    r->file = nullptr;
+    if (!r->temporary.empty()) unlink(r->temporary.c_str());
+    r->temporary.clear();
+}
+
+// Checks the target and makes the temporary file with a header to be
+// completed; an existing target keeps its permissions in the new file.
+bool prepare(Recording* r) {
+    const char* name = r->target.c_str();
+    struct stat info;
+    mode_t mode;
+    if (stat(name, &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return fail(r->target + ": not a regular file");
+        if (access(name, W_OK) != 0) return fail(r->target + ": " + std::strerror(errno));
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return fail(r->target + ": " + std::strerror(errno));
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string pattern = folder_of(r->target) + "/.record-XXXXXX";
+    int fd = mkstemp(&pattern[0]);
+    if (fd < 0) return fail(r->target + ": cannot write beside it: " + std::strerror(errno));
+    r->temporary = pattern;
+    r->file = fdopen(fd, "wb");
+    if (!r->file) {
+        close(fd);
+        discard(r);
+        return fail(r->target + ": " + std::strerror(errno));
+    }
+    unsigned char header[HEADER_BYTES] = {};
+    if (fchmod(fd, mode) != 0 || std::fwrite(header, 1, HEADER_BYTES, r->file) != HEADER_BYTES) {
+        discard(r);
+        return fail(r->target + ": cannot write: " + std::strerror(errno));
+    }
+    return true;
+}
+
+bool append(Recording* r, const Uint8* samples, uint64_t bytes) {
+    if (bytes == 0) return true;
+    // Written out at once, so what has been recorded is on its way to the disk.
+    if (std::fwrite(samples, 1, (size_t)bytes, r->file) != bytes || std::fflush(r->file) != 0)
+        return fail(r->target + ": cannot write: " + std::strerror(errno));
+    r->data_bytes += bytes;
+    return true;
+}
+
+// Completes the header, puts the file on the disk and gives it its name.
+bool complete(Recording* r, const Options& o) {
+    unsigned char header[HEADER_BYTES];
+    make_header(o, (uint32_t)r->data_bytes, header);
+    bool written = (r->data_bytes % 2 == 0 || std::fputc(0, r->file) == 0) &&
+                   std::fseek(r->file, 0, SEEK_SET) == 0 &&
+                   std::fwrite(header, 1, HEADER_BYTES, r->file) == HEADER_BYTES &&
+                   std::fflush(r->file) == 0 && fsync(fileno(r->file)) == 0;
+    int closed = std::fclose(r->file);
+    r->file = nullptr;
+    if (!written || closed != 0) return fail(r->target + ": cannot write: " + std::strerror(errno));
+    if (std::rename(r->temporary.c_str(), r->target.c_str()) != 0)
+        return fail(r->target + ": cannot replace: " + std::strerror(errno));
+    r->temporary.clear();
+    return true;
+}
+
+// Moves what the device has captured into the file, up to the WAV size
+// limit; false on a write error, *full once the limit is reached.
+bool take_captured(SDL_AudioDeviceID device, Recording* r, bool* full) {
+    Uint8 block[16384];  // a multiple of every frame size
+    for (;;) {
+        Uint32 got = SDL_DequeueAudio(device, block, sizeof block);
+        if (got == 0) return true;
+        uint64_t room = MAX_DATA_BYTES - r->data_bytes;
+        if (got >= room) {
+            *full = true;
+            return append(r, block, room / 4 * 4);
+        }
+        if (!append(r, block, got)) return false;
+    }
+}
+
+bool record(Recording* r, const Options& o) {
+    SDL_AudioSpec want = {}, have;
+    want.freq = (int)o.rate;
+    want.format = o.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    want.channels = (Uint8)o.channels;
+    want.samples = 1024;
+    // The samples come in exactly this format; SDL2 converts from the
+    // hardware's when it must.
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (!device) return fail(std::string("no capture device: ") + SDL_GetError());
+    if (!o.quiet) {
+        std::printf("Recording %s: %lu Hz, %u bits, %s, source %s (Esc to stop)\n",
+                    r->target.c_str(), o.rate, o.bits, o.channels == 1 ? "mono" : "stereo",
+                    o.source.c_str());
+        std::fflush(stdout);
+    }
+    SDL_PauseAudioDevice(device, 0);
+    bool ok = true, full = false;
+    while (ok && !full && !stop_requested()) {
+        ok = take_captured(device, r, &full);
+        SDL_Delay(5);
+    }
+    SDL_PauseAudioDevice(device, 1);
+    if (ok && !full) ok = take_captured(device, r, &full);
+    SDL_CloseAudioDevice(device);
+    if (full) std::fprintf(stderr, "record: the largest size a WAV file can have is reached\n");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '\0') {
+        std::fputs("record: no file named (record --help tells more)\n", stderr);
+        return EXIT_USAGE;
+    }
+    Options options;
+    if (!read_options(argc, argv, &options)) return EXIT_USAGE;
+    // We stop on SIGINT and SIGTERM ourselves, in order, from the start.
+    watch_for_stop();
+    Recording recording;
+    recording.target = argv[1];
+    if (!prepare(&recording)) return EXIT_FAILED;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool ok = SDL_Init(SDL_INIT_AUDIO) == 0 || fail(std::string("no audio: ") + SDL_GetError());
+    ok = ok && record(&recording, options);
+    // Stopped before the first samples came: an existing file is worth more
+    // than an empty one.
+    if (ok && recording.data_bytes == 0)
+        ok = fail("nothing was recorded, so " + recording.target + " was not written");
+    ok = ok && complete(&recording, options);
+    if (!ok) discard(&recording);
+    SDL_Quit();
+    return ok ? 0 : EXIT_FAILED;
+}
