@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -228,36 +229,55 @@ TEST(Play, StopsAtOnceOnSigintAndSigterm) {
     }
 }
 
+// A program started on a terminal of its own, in the foreground there as
+// in a shell; what it writes to standard error goes to the file err.
+struct OnTerminal {
+    SoundChild child;
+    int master = -1;
+    std::string terminal;
+
+    bool start(const TempFolder& folder, const std::string& command,
+               const std::vector<std::string>& settings) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+        terminal = ptsname(master);
+        // In a session of its own, the terminal opened first becomes its
+        // controlling terminal, with it in the foreground.
+        std::string script = "exec 0<>'" + terminal + "' 1>&0 2>'" + folder.file("err") +
+                             "'; exec " + command;
+        return child.start(folder.path, "/usr/bin/setsid", {"-w", "/bin/sh", "-c", script},
+                           settings);
+    }
+    bool type(const char* keys) {
+        return write(master, keys, std::strlen(keys)) == (ssize_t)std::strlen(keys);
+    }
+    // True when the terminal has its echo and line editing back.
+    bool restored() {
+        int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+        termios settings;
+        bool ok = slave >= 0 && tcgetattr(slave, &settings) == 0 && (settings.c_lflag & ECHO) &&
+                  (settings.c_lflag & ICANON);
+        if (slave >= 0) close(slave);
+        return ok;
+    }
+    ~OnTerminal() {
+        if (master >= 0) close(master);
+    }
+};
+
 // Esc typed on the terminal it runs in stops it, and the terminal gets its
-// echo back.
+// echo back. (The program reads its terminal once it starts, before it
+// plays.)
 TEST(Play, StopsOnEscAtItsTerminal) {
     TempFolder folder;
     ASSERT_TRUE(folder.write("long.wav", long_file()));
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(0, grantpt(master));
-    ASSERT_EQ(0, unlockpt(master));
-    std::string terminal = ptsname(master);
-    // In a session of its own, the terminal opened first becomes its
-    // controlling terminal, with it in the foreground.
-    std::string script = "exec 0<>'" + terminal + "' 1>&0 2>" + folder.file("err") + "; exec '" +
-                         SONOLYX_BINARY_DIR "/sound/play' long.wav /Q";
-    SoundChild play;
-    ASSERT_TRUE(play.start(folder.path, "/usr/bin/setsid",
-                           {"-w", "/bin/sh", "-c", script},
+    OnTerminal play;
+    ASSERT_TRUE(play.start(folder, "'" SONOLYX_BINARY_DIR "/sound/play' long.wav /Q",
                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
     ASSERT_TRUE(wait_for_growth(folder, "out.raw", 4000));
-    usleep(100000);
-    ASSERT_EQ(1, write(master, "\x1b", 1));
-    EXPECT_EQ(0, play.wait(3000)) << file_bytes(folder.file("err"));
-    int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    termios settings;
-    ASSERT_EQ(0, tcgetattr(slave, &settings));
-    EXPECT_TRUE(settings.c_lflag & ECHO);
-    EXPECT_TRUE(settings.c_lflag & ICANON);
-    close(slave);
-    close(master);
+    ASSERT_TRUE(play.type("\x1b"));
+    EXPECT_EQ(0, play.child.wait(3000)) << file_bytes(folder.file("err"));
+    EXPECT_TRUE(play.restored());
 }
 
 // ---- record ----
@@ -384,6 +404,40 @@ TEST(Record, RefusesWithOneLineAndLeavesTheOldFileAlone) {
         EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav"))) << c.what;
         EXPECT_FALSE(leftover_temporary(folder)) << c.what;
     }
+}
+
+TEST(Record, StopsOnEscAtItsTerminal) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(2000, 11)));
+    OnTerminal record;
+    ASSERT_TRUE(record.start(folder, "'" SONOLYX_BINARY_DIR "/sound/record' new.wav /R:8 /Q",
+                             disk_capture(folder)));
+    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 2000));
+    ASSERT_TRUE(record.type("\x1b"));
+    EXPECT_EQ(0, record.child.wait(3000)) << file_bytes(folder.file("err"));
+    EXPECT_TRUE(record.restored());
+    std::string file = file_bytes(folder.file("new.wav"));
+    ASSERT_GT(file.size(), 44u + 2000);
+    EXPECT_EQ(file.size() - 8, header_of(file).riff_size);
+    EXPECT_TRUE(random_bytes(2000, 11) == file.substr(44, 2000));
+}
+
+// Stopped before the device gave its first samples (at 1000 samples a
+// second a block of 1024 takes a second), nothing replaces the old file.
+TEST(Record, NothingRecordedLeavesTheOldFileAlone) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(4000, 12)));
+    ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+    SoundChild record;
+    ASSERT_TRUE(record.start(folder.path, "record", {"old.wav", "/A:MIC /M:MONO /R:8 /S:1000 /Q"},
+                             disk_capture(folder)));
+    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44));
+    kill(record.pid, SIGINT);
+    EXPECT_EQ(1, record.wait(3000));
+    EXPECT_EQ(std::vector<std::string>{"record: nothing was recorded, so old.wav was not written"},
+              own_lines(file_bytes(record.err_file)));
+    EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
+    EXPECT_FALSE(leftover_temporary(folder));
 }
 
 // A complete recording replaces an existing file, keeping its permissions.

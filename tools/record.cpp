@@ -172,7 +172,8 @@ bool prepare(Recording* r) {
         return fail(r->target + ": " + std::strerror(errno));
     }
     unsigned char header[HEADER_BYTES] = {};
-    if (fchmod(fd, mode) != 0 || std::fwrite(header, 1, HEADER_BYTES, r->file) != HEADER_BYTES) {
+    if (fchmod(fd, mode) != 0 || std::fwrite(header, 1, HEADER_BYTES, r->file) != HEADER_BYTES ||
+        std::fflush(r->file) != 0) {
         discard(r);
         return fail(r->target + ": cannot write: " + std::strerror(errno));
     }
