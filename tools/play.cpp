@@ -65,7 +65,8 @@ struct Player {
     unsigned in_sample = 1;        // bytes of one sample in the file
     unsigned out_sample = 1;       // and as the device takes it
     std::vector<unsigned char> in; // a block of the file before conversion
-    const Uint8* decoded = nullptr;
+    Uint8* decoded_buffer = nullptr;  // SDL2's, freed with SDL_FreeWAV
+    const Uint8* decoded = nullptr;   // what is still to play of it
     Uint32 decoded_left = 0;
     Uint8 silence = 0;
     bool read_failed = false;
@@ -240,44 +241,47 @@ void wait_unless_stopped(Uint32 milliseconds) {
     while (!stop_requested() && SDL_GetTicks() - start < milliseconds) SDL_Delay(5);
 }
 
-bool play(const char* name, bool quiet) {
+// Reads the file's layout and readies the player: a stream from the file,
+// or the samples SDL2 decoded. *want gets their format.
+bool load(const char* name, Player* player, SDL_AudioSpec* want, Format* format) {
     std::string why;
     Stream stream;
     stream.file = open_regular(name, &why);
     if (!stream.file) return fail(std::string(name) + ": " + why);
     bool walked = walk_chunks(&stream, name);
-    const Format& f = stream.format;
-    if (walked && (f.channels < 1 || f.channels > MAX_CHANNELS || f.rate == 0)) {
+    const Format& f = *format = stream.format;
+    if (walked && (f.channels < 1 || f.channels > MAX_CHANNELS || f.rate == 0))
         walked = fail(std::string(name) + ": " + std::to_string(f.channels) + " channels at " +
                       std::to_string(f.rate) + " Hz cannot be played");
+    if (walked && streams(stream, player, want)) {
+        uint64_t frame = (uint64_t)player->in_sample * f.channels;
+        player->remaining = stream.data_bytes / frame * frame;
+        if (fseeko(stream.file, (off_t)stream.data_offset, SEEK_SET) == 0) {
+            player->file = stream.file;
+            return true;
+        }
+        walked = fail(std::string(name) + ": cannot seek to the samples");
+    } else if (walked) {
+        std::rewind(stream.file);
+        SDL_RWops* source = SDL_RWFromFP(stream.file, SDL_FALSE);
+        Uint8* decoded = nullptr;
+        Uint32 bytes = 0;
+        walked = (source && SDL_LoadWAV_RW(source, 1, want, &decoded, &bytes)) ||
+                 fail(std::string(name) + ": " + SDL_GetError());
+        player->decoded_buffer = decoded;
+        player->decoded = decoded;
+        player->decoded_left = bytes;
     }
-    if (!walked) {
-        std::fclose(stream.file);
-        return false;
-    }
+    std::fclose(stream.file);
+    return walked;
+}
 
+bool play(const char* name, bool quiet) {
     Player player;
     SDL_AtomicSet(&player.finished, 0);
     SDL_AudioSpec want = {};
-    Uint8* decoded = nullptr;
-    Uint32 decoded_bytes = 0;
-    if (streams(stream, &player, &want)) {
-        uint64_t frame = (uint64_t)player.in_sample * f.channels;
-        player.remaining = stream.data_bytes / frame * frame;
-        if (fseeko(stream.file, (off_t)stream.data_offset, SEEK_SET) != 0) {
-            std::fclose(stream.file);
-            return fail(std::string(name) + ": cannot seek to the samples");
-        }
-        player.file = stream.file;
-    } else {
-        std::rewind(stream.file);
-        SDL_RWops* source = SDL_RWFromFP(stream.file, SDL_FALSE);
-        bool loaded = source && SDL_LoadWAV_RW(source, 1, &want, &decoded, &decoded_bytes);
-        std::fclose(stream.file);
-        if (!loaded) return fail(std::string(name) + ": " + SDL_GetError());
-        player.decoded = decoded;
-        player.decoded_left = decoded_bytes;
-    }
+    Format f;
+    if (!load(name, &player, &want, &f)) return false;
     want.samples = DEVICE_FRAMES;
     want.callback = fill_device;
     want.userdata = &player;
@@ -285,28 +289,25 @@ bool play(const char* name, bool quiet) {
     // for the hardware behind it when it must.
     SDL_AudioSpec have;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device) {
-        if (player.file) std::fclose(player.file);
-        SDL_FreeWAV(decoded);
-        return fail(std::string("no audio output: ") + SDL_GetError());
+    bool played = device != 0 || fail(std::string("no audio output: ") + SDL_GetError());
+    if (played) {
+        player.silence = have.silence;
+        // The callback is asked for have.size bytes at most.
+        player.in.resize(have.size / player.out_sample * player.in_sample);
+        if (!quiet)
+            std::printf("Playing %s: %u Hz, %u channel%s, %u bits (Esc to stop)\n", name,
+                        (unsigned)f.rate, f.channels, f.channels == 1 ? "" : "s", f.bits);
+        std::fflush(stdout);
+        SDL_PauseAudioDevice(device, 0);
+        // Played to the end, the last blocks handed over still have to sound.
+        if (wait_until_finished(&player))
+            wait_unless_stopped(2000u * have.samples / (Uint32)have.freq + 100);
+        SDL_CloseAudioDevice(device);
+        if (player.read_failed) played = fail(std::string(name) + ": read error");
     }
-    player.silence = have.silence;
-    // The callback is asked for have.size bytes at most.
-    player.in.resize(have.size / player.out_sample * player.in_sample);
-    if (!quiet)
-        std::printf("Playing %s: %u Hz, %u channel%s, %u bits (Esc to stop)\n", name,
-                    (unsigned)f.rate, f.channels, f.channels == 1 ? "" : "s", f.bits);
-    std::fflush(stdout);
-    SDL_PauseAudioDevice(device, 0);
-    // Played to the end, the last blocks handed over still have to sound.
-    if (wait_until_finished(&player))
-        wait_unless_stopped(2000u * have.samples / (Uint32)have.freq + 100);
-    SDL_CloseAudioDevice(device);
-    bool read_failed = player.read_failed;
     if (player.file) std::fclose(player.file);
-    SDL_FreeWAV(decoded);
-    if (read_failed) return fail(std::string(name) + ": read error");
-    return true;
+    SDL_FreeWAV(player.decoded_buffer);
+    return played;
 }
 
 }  // namespace
