@@ -110,8 +110,9 @@ void pick_file(Widget*) {
     char path[MAXDRIVE + MAXDIR + sizeof found.ff_name];
     int length = std::snprintf(path, sizeof path, "%s%s%s", drive, directory, found.ff_name);
     if (length < 0 || length >= LABEL_SIZE) {
-        show_message("The name %.150s is too long for the File name field (at most %d characters)\n",
-                     path, LABEL_SIZE - 1);
+        show_message(
+            "The name %.150s is too long for the File name field (at most %d characters)\n", path,
+            LABEL_SIZE - 1);
         return;
     }
     std::memcpy(files_file_name->text, path, (size_t)length + 1);

@@ -147,7 +147,8 @@ static void create_files_window() {
     files_play = create_button(f, "Play", 98, 15, play_file);
     // notify: list_files
     files_mask = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Mask", ATTR_Y, 30,
-                               ATTR_DISPLAY_LENGTH, 33, ATTR_TEXT, "*.wav", ATTR_NOTIFY_PROC, list_files, 0);
+                               ATTR_DISPLAY_LENGTH, 33, ATTR_TEXT, "*.wav", ATTR_NOTIFY_PROC,
+                               list_files, 0);
     // paint: list_files, event: pick_file
     files_canvas = create_widget(f, WK_CANVAS, ATTR_Y, 45, ATTR_NOTIFY_PROC, list_files,
                                   ATTR_EVENT_PROC, pick_file, 0);

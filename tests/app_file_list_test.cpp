@@ -54,7 +54,8 @@ struct FileListTest : ::testing::Test {
         int left = files_frame->x + c->x + 6, top = files_frame->y + c->y + 23;
         std::string pixels;
         for (int y = top; y <= top + c->height - 2; y++)
-            for (int x = left; x <= left + c->width - 2; x++) pixels += (char)framebuffer.pixels[y][x];
+            for (int x = left; x <= left + c->width - 2; x++)
+                pixels += (char)framebuffer.pixels[y][x];
         return pixels;
     }
 
@@ -142,7 +143,8 @@ TEST_F(FileListTest, AWideNameKeepsToItsColumn) {
     auto ink_in = [&](int x0, int x1) {
         int n = 0;
         for (int y = 0; y < 8; y++)
-            for (int x = x0; x <= x1; x++) n += drawn[y * width + x] != (char)files_canvas->background;
+            for (int x = x0; x <= x1; x++)
+                n += drawn[y * width + x] != (char)files_canvas->background;
         return n;
     };
     // The next column's names start at 81; a gap of three pixels stays.
@@ -171,7 +173,8 @@ TEST_F(FileListTest, APressPicksTheNameUnderIt) {
         int code, x, y;
         const char* file_name;
     } cases[] = {
-        {"the second name keeps the mask's folder", EV_LEFT_PRESS, 3 + 78 + 10, 3 + 2, "sounds/b.wav"},
+        {"the second name keeps the mask's folder", EV_LEFT_PRESS, 3 + 78 + 10, 3 + 2,
+         "sounds/b.wav"},
         {"the first name of the second row", EV_LEFT_PRESS, 10, 3 + 8 + 1, "sounds/d.wav"},
         {"the outline's corner counts as the first name", EV_LEFT_PRESS, 0, 0, "sounds/a.wav"},
         {"right of the last column", EV_LEFT_PRESS, 3 + 3 * 78, 5, "x.wav"},

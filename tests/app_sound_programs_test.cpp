@@ -70,7 +70,8 @@ struct SoundProgramsTest : ::testing::Test {
 };
 
 // "Free memory: N\n" with some number of bytes.
-::testing::AssertionResult ends_with_free_memory(const std::string& said, const std::string& before) {
+::testing::AssertionResult ends_with_free_memory(const std::string& said,
+                                                 const std::string& before) {
     if (said.compare(0, before.size(), before) != 0)
         return ::testing::AssertionFailure() << "said: " << said;
     std::string rest = said.substr(before.size());
@@ -103,8 +104,8 @@ TEST_F(SoundProgramsTest, PlayRunsPlayOnTheFileName) {
     setenv("SOUND", sound.c_str(), 1);
     std::snprintf(files_file_name->text, LABEL_SIZE, "my file.wav");
     press(files_play);
-    EXPECT_TRUE(ends_with_free_memory(
-        transcript, "Playing the file my file.wav\nTouch ESC to interrupt\n"));
+    EXPECT_TRUE(ends_with_free_memory(transcript,
+                                      "Playing the file my file.wav\nTouch ESC to interrupt\n"));
     // The name with its blank is one argument.
     EXPECT_EQ(sound + "/play\nmy file.wav\n/Q\n", arguments_of("play"));
 }
@@ -185,7 +186,8 @@ TEST_F(SoundProgramsTest, ASoundFolderTooLongForThePathIsRefused) {
     setenv("SOUND", fits.c_str(), 1);
     transcript.clear();
     press(files_play);
-    EXPECT_TRUE(ends_with_free_memory(transcript, "Playing the file x.wav\nTouch ESC to interrupt\n"));
+    EXPECT_TRUE(
+        ends_with_free_memory(transcript, "Playing the file x.wav\nTouch ESC to interrupt\n"));
 }
 
 // ---- The recording status while the program runs ----

@@ -110,8 +110,8 @@ TEST_F(SoundSession, PlayPlaysTheFileNamed) {
 TEST_F(SoundSession, EscStopsPlayingAndTheLoopGoesOn) {
     use_the_sound_programs();
     ASSERT_TRUE(folder.write("long.wav", mono_8bit(60 * 8000, 8000)));
-    std::string script = "click 121 26\ntype long.wav\nkey Enter\n" + std::string(PLAY) +
-                         "key Esc\nclick 24 43\n";
+    std::string script =
+        "click 121 26\ntype long.wav\nkey Enter\n" + std::string(PLAY) + "key Esc\nclick 24 43\n";
     int status = -1;
     std::string said = after_banner(run_session(folder, script, &status));
     EXPECT_EQ(0, status) << "the session did not end in time";

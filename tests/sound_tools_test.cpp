@@ -138,8 +138,8 @@ TEST(Play, SendsTheFilesOwnSamplesToTheDevice) {
     std::vector<SoundChild> players(n);
     for (size_t i = 0; i < n; i++) {
         ASSERT_TRUE(folders[i].write("in.wav", cases[i].file));
-        ASSERT_TRUE(players[i].start(folders[i].path, "play", {"in.wav", "/Q"},
-                                     disk_playback(folders[i])));
+        ASSERT_TRUE(
+            players[i].start(folders[i].path, "play", {"in.wav", "/Q"}, disk_playback(folders[i])));
     }
     for (size_t i = 0; i < n; i++) {
         const auto& c = cases[i];
@@ -172,8 +172,8 @@ TEST(Play, RefusesWhatItCannotPlayWithOneLine) {
     ASSERT_TRUE(folder.write("text.wav", "just some text, no RIFF at all"));
     ASSERT_TRUE(folder.write("nodata.wav", riff(fmt_pcm(1, 11025, 8))));
     ASSERT_TRUE(folder.write("nochannels.wav", riff(fmt_pcm(0, 11025, 8) + data_chunk(100))));
-    ASSERT_TRUE(folder.write("adpcm.wav", riff(chunk("fmt ", fmt_contents(2, 1, 8000, 4)) +
-                                               data_chunk(100))));
+    ASSERT_TRUE(folder.write("adpcm.wav",
+                             riff(chunk("fmt ", fmt_contents(2, 1, 8000, 4)) + data_chunk(100))));
     ASSERT_TRUE(folder.write("good.wav", mono_8bit(100)));
     ASSERT_EQ(0, mkdir(folder.file("folder.wav").c_str(), 0755));
     ASSERT_EQ(0, mkfifo(folder.file("pipe.wav").c_str(), 0644));
@@ -209,7 +209,8 @@ TEST(Play, SayWhatTheyDoWithHelp) {
         SoundChild child;
         ASSERT_TRUE(child.start(folder.path, program, {"--help"}));
         EXPECT_EQ(0, child.wait(5000));
-        EXPECT_EQ(0u, file_bytes(child.out_file).rfind(std::string("Usage: ") + program + " FILE", 0));
+        EXPECT_EQ(0u,
+                  file_bytes(child.out_file).rfind(std::string("Usage: ") + program + " FILE", 0));
     }
 }
 
@@ -221,8 +222,9 @@ TEST(Play, StopsAtOnceOnSigintAndSigterm) {
         TempFolder folder;
         ASSERT_TRUE(folder.write("long.wav", long_file()));
         SoundChild play;
-        ASSERT_TRUE(play.start(folder.path, "play", {"long.wav", "/Q"},
-                               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
+        ASSERT_TRUE(
+            play.start(folder.path, "play", {"long.wav", "/Q"},
+                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
         ASSERT_TRUE(wait_for_growth(folder, "out.raw", 4000));
         kill(play.pid, signal_number);
         EXPECT_EQ(0, play.wait(3000)) << strsignal(signal_number);
@@ -243,8 +245,8 @@ struct OnTerminal {
         terminal = ptsname(master);
         // In a session of its own, the terminal opened first becomes its
         // controlling terminal, with it in the foreground.
-        std::string script = "exec 0<>'" + terminal + "' 1>&0 2>'" + folder.file("err") +
-                             "'; exec " + command;
+        std::string script =
+            "exec 0<>'" + terminal + "' 1>&0 2>'" + folder.file("err") + "'; exec " + command;
         return child.start(folder.path, "/usr/bin/setsid", {"-w", "/bin/sh", "-c", script},
                            settings);
     }
@@ -272,8 +274,9 @@ TEST(Play, StopsOnEscAtItsTerminal) {
     TempFolder folder;
     ASSERT_TRUE(folder.write("long.wav", long_file()));
     OnTerminal play;
-    ASSERT_TRUE(play.start(folder, "'" SONOLYX_BINARY_DIR "/sound/play' long.wav /Q",
-                           {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
+    ASSERT_TRUE(
+        play.start(folder, "'" SONOLYX_BINARY_DIR "/sound/play' long.wav /Q",
+                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
     ASSERT_TRUE(wait_for_growth(folder, "out.raw", 4000));
     ASSERT_TRUE(play.type("\x1b"));
     EXPECT_EQ(0, play.child.wait(3000)) << file_bytes(folder.file("err"));
@@ -298,10 +301,21 @@ unsigned get_u16(const std::string& b, size_t at) {
 }
 
 WavHeader header_of(const std::string& b) {
-    return {b.substr(0, 4),      b.substr(8, 4),     b.substr(12, 4),    b.substr(36, 4),
-            get_u32(b, 4),       get_u32(b, 16),     get_u32(b, 40),     get_u16(b, 20),
-            get_u16(b, 22),      get_u16(b, 32),     get_u16(b, 34),     get_u32(b, 24),
-            get_u32(b, 28)};
+    WavHeader h;
+    h.riff = b.substr(0, 4);
+    h.riff_size = get_u32(b, 4);
+    h.wave = b.substr(8, 4);
+    h.fmt = b.substr(12, 4);
+    h.fmt_size = get_u32(b, 16);
+    h.tag = get_u16(b, 20);
+    h.channels = get_u16(b, 22);
+    h.rate = get_u32(b, 24);
+    h.byte_rate = get_u32(b, 28);
+    h.align = get_u16(b, 32);
+    h.bits = get_u16(b, 34);
+    h.data = b.substr(36, 4);
+    h.data_size = get_u32(b, 40);
+    return h;
 }
 
 TEST(Record, WritesWhatWasCapturedUnderTheHeaderAskedFor) {
@@ -313,7 +327,12 @@ TEST(Record, WritesWhatWasCapturedUnderTheHeaderAskedFor) {
         int stop_signal;
     } cases[] = {
         {"one argument", {"/A:LINE /M:MONO /R:8 /S:22050 /Q"}, 1, 8, 22050, SIGINT},
-        {"separate words", {"/A:MIC", "/M:STEREO", "/R:16", "/S:44100", "/Q"}, 2, 16, 44100, SIGTERM},
+        {"separate words",
+         {"/A:MIC", "/M:STEREO", "/R:16", "/S:44100", "/Q"},
+         2,
+         16,
+         44100,
+         SIGTERM},
         {"lower case", {"/a:cd /m:mono /r:16 /s:11025 /q"}, 1, 16, 11025, SIGINT},
         {"stereo 8-bit", {"/A:FM /M:STEREO /R:8 /S:11025 /Q"}, 2, 8, 11025, SIGTERM},
     };

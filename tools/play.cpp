@@ -60,11 +60,11 @@ struct Stream {
 // What the audio callback plays from: the file, or a buffer SDL decoded.
 struct Player {
     FILE* file = nullptr;
-    uint64_t remaining = 0;        // bytes of the file still to play
+    uint64_t remaining = 0;  // bytes of the file still to play
     Conversion conversion = COPY;
-    unsigned in_sample = 1;        // bytes of one sample in the file
-    unsigned out_sample = 1;       // and as the device takes it
-    std::vector<unsigned char> in; // a block of the file before conversion
+    unsigned in_sample = 1;           // bytes of one sample in the file
+    unsigned out_sample = 1;          // and as the device takes it
+    std::vector<unsigned char> in;    // a block of the file before conversion
     Uint8* decoded_buffer = nullptr;  // SDL2's, freed with SDL_FreeWAV
     const Uint8* decoded = nullptr;   // what is still to play of it
     Uint32 decoded_left = 0;
@@ -163,11 +163,16 @@ unsigned stored_sample_bytes(const Format& f) {
 bool streams(const Stream& stream, Player* player, SDL_AudioSpec* spec) {
     const Format& f = stream.format;
     unsigned bytes = stored_sample_bytes(f);
-    if (f.tag == TAG_PCM && bytes == 1) spec->format = AUDIO_U8;
-    else if (f.tag == TAG_PCM && bytes == 2) spec->format = AUDIO_S16LSB;
-    else if (f.tag == TAG_PCM && (bytes == 3 || bytes == 4)) spec->format = AUDIO_S32LSB;
-    else if (f.tag == TAG_FLOAT && (bytes == 4 || bytes == 8)) spec->format = AUDIO_F32LSB;
-    else return false;
+    if (f.tag == TAG_PCM && bytes == 1)
+        spec->format = AUDIO_U8;
+    else if (f.tag == TAG_PCM && bytes == 2)
+        spec->format = AUDIO_S16LSB;
+    else if (f.tag == TAG_PCM && (bytes == 3 || bytes == 4))
+        spec->format = AUDIO_S32LSB;
+    else if (f.tag == TAG_FLOAT && (bytes == 4 || bytes == 8))
+        spec->format = AUDIO_F32LSB;
+    else
+        return false;
     player->in_sample = bytes;
     player->out_sample = SDL_AUDIO_BITSIZE(spec->format) / 8;
     player->conversion = bytes == 3 ? WIDEN_24_TO_32 : bytes == 8 ? DOUBLE_TO_FLOAT : COPY;

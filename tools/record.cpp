@@ -64,9 +64,8 @@ bool read_option(const std::string& word, Options* o) {
     std::string key = word.substr(0, 3), value = word.size() > 3 ? word.substr(3) : "";
     if (same_text(word, "/Q")) {
         o->quiet = true;
-    } else if (same_text(key, "/A:") &&
-               (same_text(value, "MIC") || same_text(value, "CD") || same_text(value, "LINE") ||
-                same_text(value, "FM"))) {
+    } else if (same_text(key, "/A:") && (same_text(value, "MIC") || same_text(value, "CD") ||
+                                         same_text(value, "LINE") || same_text(value, "FM"))) {
         o->source = value;
         for (char& c : o->source) c = (char)std::toupper((unsigned char)c);
     } else if (same_text(key, "/M:") && (same_text(value, "MONO") || same_text(value, "STEREO"))) {

@@ -51,7 +51,8 @@ static bool esc_typed() {
     unsigned char keys[64];
     ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
     for (ssize_t i = 0; i < n; i++)
-        if (keys[i] == ESC && (i + 1 == n || (keys[i + 1] != '[' && keys[i + 1] != 'O'))) return true;
+        if (keys[i] == ESC && (i + 1 == n || (keys[i + 1] != '[' && keys[i + 1] != 'O')))
+            return true;
     return false;
 }
 
