@@ -15,6 +15,7 @@
 #include "app/palette.h"
 #include "app/sound_programs.h"
 #include "app/spectrum_handoff.h"
+#include "app/waveform.h"
 #include "app/waveform_params.h"
 #include "app/windows.h"
 #include "spectrum/filter.h"
@@ -113,9 +114,8 @@ static void create_spectrogram_windows() {
 }
 
 static void create_waveform_windows() {
-    // paint: paint_waveform, event: waveform_event
-    waveform_frame = create_plot_window("Waveform", 0, 0, 639, 239, true, no_procedure,
-                                        no_procedure, &waveform_canvas);
+    waveform_frame = create_plot_window("Waveform", 0, 0, 639, 239, true, paint_waveform,
+                                        waveform_event, &waveform_canvas);
 
     Widget* f = waveform_params_frame =
         create_frame("Waveform Parameters", 6, 23, 259, 115, options_menu);
@@ -129,10 +129,9 @@ static void create_waveform_windows() {
                                  ATTR_CHOICE_STRINGS, "samples", "seconds", NONE,
                                  ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC,
                                  waveform_params_changed, 0);
-    // notify: apply_waveform
-    wf_apply = create_button(f, "Apply", 0, 75);
-    // notify: copy_spectrogram_limits
-    wf_copy_spectrogram_limits = create_button(f, "Copy spectrogram limits", 50, 75);
+    wf_apply = create_button(f, "Apply", 0, 75, apply_waveform);
+    wf_copy_spectrogram_limits =
+        create_button(f, "Copy spectrogram limits", 50, 75, copy_spectrogram_limits);
 }
 
 static void create_files_window() {

@@ -1,0 +1,94 @@
+// The waveform's paint, its Apply button and Copy spectrogram limits.
+#include "app/waveform.h"
+
+#include <cmath>
+
+#include "app/messages.h"
+#include "app/plot_axes.h"
+#include "app/signal.h"
+#include "app/waveform_params.h"
+#include "app/waveform_trace.h"
+#include "app/windows.h"
+#include "toolkit/draw.h"
+#include "toolkit/events.h"
+#include "toolkit/frames.h"
+
+WaveformMapping waveform_mapping;
+
+enum { TIME_UNIT_SECONDS = 2 };
+
+// Out-of-range First sample and Segments are corrected, and stored back,
+// before every paint. A value that is not a number counts as below 1.
+static void correct_fields() {
+    double count = (double)sample_count;
+    double& first = wf_first_sample->real_value;
+    double& segments = wf_segments->real_value;
+    if (!(first >= 1)) first = 1;
+    if (!(segments >= 1)) segments = 1;
+    if (segments > count - 1) segments = count - 1;
+    if (first + segments > count) first = count - segments;
+}
+
+static void set_mapping(const Widget* canvas) {
+    WaveformMapping& m = waveform_mapping;
+    m.left = 65;
+    m.top = 3;
+    m.right = (short)(canvas->width - 5);
+    m.bottom = (short)(canvas->height - 11);
+    double min_signal = wf_min_signal->real_value, max_signal = wf_max_signal->real_value;
+    m.ys = (m.bottom - m.top) / (min_signal - max_signal);
+    m.yo = m.bottom - m.ys * min_signal;
+    m.xs = (m.right - m.left) / wf_segments->real_value;
+    m.xo = m.left - m.xs * wf_first_sample->real_value;
+}
+
+void paint_waveform_using(WaveformTrace trace) {
+    if (!signal_loaded) return;
+    correct_fields();
+    const Widget* canvas = waveform_canvas;
+    set_mapping(canvas);
+    const WaveformMapping& m = waveform_mapping;
+
+    // Every pixel of the picture is drawn in copy mode, whatever mode an
+    // interrupted rubber band left behind.
+    setwritemode(COPY_PUT);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(0, 0, canvas->width - 2, canvas->height - 2);
+    double first = wf_first_sample->real_value, segments = wf_segments->real_value;
+    double x_min = first, x_max = first + segments;
+    if (wf_time_unit->value == TIME_UNIT_SECONDS) {
+        x_min = (x_min - 1) / sampling_rate;
+        x_max = (x_max - 1) / sampling_rate;
+    }
+    draw_axes(x_min, x_max, wf_min_signal->real_value, wf_max_signal->real_value, m.left, m.right,
+              m.top, m.bottom, show_grid, SCALE_LINEAR);
+
+    long long first_n = (long long)std::trunc(first);
+    long long last_n = (long long)std::trunc(first + segments);
+    SampleStream stream;
+    if (!open_samples(&stream, (unsigned long)first_n)) {
+        show_message("File %s not found\n", files_file_name->text);
+        return;
+    }
+    setcolor(WHITE);
+    trace(&stream, first_n, last_n);
+    close_samples(&stream);
+    waveform_drawn = 1;
+}
+
+void paint_waveform(Widget*) { paint_waveform_using(trace_waveform); }
+
+void apply_waveform(Widget*) {
+    close_parameter_windows();
+    bool was_open = waveform_frame->is_open;
+    open_frame(waveform_frame);
+    // A window that was closed is painted by being opened.
+    if (was_open && frame_ok) paint_waveform(waveform_canvas);
+}
+
+void copy_spectrogram_limits(Widget*) {
+    wf_segments->real_value = sg_segments->real_value;
+    wf_first_sample->real_value = sg_first_sample->real_value;
+    set_label(wf_first_sample, wf_first_sample->label);
+    set_label(wf_segments, wf_segments->label);
+}

@@ -1,0 +1,140 @@
+// Events over the waveform: the key commands, the read-out under the
+// pointer, the rubber band that zooms into a dragged rectangle, and the
+// hand-off of a sample position to the spectrum.
+#include <cmath>
+#include <cstdio>
+
+#include "app/plot_axes.h"
+#include "app/signal.h"
+#include "app/spectrum_handoff.h"
+#include "app/waveform.h"
+#include "app/waveform_params.h"
+#include "app/windows.h"
+#include "platform/graphics.h"
+#include "toolkit/events.h"
+
+RubberBand waveform_band;
+
+enum {
+    KEY_UP = EV_EXTENDED_KEY + 72,
+    KEY_DOWN = EV_EXTENDED_KEY + 80,
+    TIME_UNIT_SECONDS = 2
+};
+
+// The sample number and value under the pointer, over the top left of the
+// plot area; it stays until the next paint.
+static void show_read_out(short px, short py) {
+    const WaveformMapping& m = waveform_mapping;
+    double h = (px - m.xo) / m.xs;
+    if (wf_time_unit->value == TIME_UNIT_SECONDS) h = (h - 1) / sampling_rate;
+    double v = (py - m.yo) / m.ys;
+    std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%g V=%g", h, v);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(m.left + 1, m.top - 1, m.left + 240, m.top + 8);
+    // White like the trace: the colour left by whatever was drawn last
+    // (message text is black) could hide the read-out.
+    setcolor(WHITE);
+    outtextxy(m.left + 2, m.top, plot_text);
+}
+
+static void draw_band() {
+    const RubberBand& b = waveform_band;
+    rectangle(b.x0, b.y0, b.x1, b.y1);
+}
+
+// An event while the band is being dragged.
+static void drag_event(Widget* widget, short px, short py) {
+    RubberBand& b = waveform_band;
+    setwritemode(XOR_PUT);
+    setcolor(WHITE);
+    if (event_code == EV_DRAG) {
+        draw_band();
+        b.x1 = px;
+        b.y1 = py;
+        draw_band();
+        return;
+    }
+    if (event_buttons != 0) {
+        // The drag goes on over a fresh picture; the band is drawn again so
+        // that the next move erases it instead of leaving it behind.
+        setwritemode(COPY_PUT);
+        paint_waveform(widget);
+        setwritemode(XOR_PUT);
+        setcolor(WHITE);
+        draw_band();
+        return;
+    }
+    b.dragging = 0;
+    draw_band();
+    if (b.x1 > b.x0 && b.y1 > b.y0) {
+        const WaveformMapping& m = waveform_mapping;
+        double first = (b.x0 - m.xo) / m.xs;
+        if (first < 1) first = 1;
+        wf_first_sample->real_value = std::trunc(first);
+        wf_segments->real_value = std::trunc((b.x1 - b.x0) / m.xs);
+        wf_min_signal->real_value = (b.y1 - m.yo) / m.ys;
+        wf_max_signal->real_value = (b.y0 - m.yo) / m.ys;
+        setwritemode(COPY_PUT);
+        paint_waveform(widget);
+    }
+}
+
+// The spectrum of the block that starts at the sample under the pointer.
+static void show_spectrum_at(Widget* widget, short px) {
+    const WaveformMapping& m = waveform_mapping;
+    double n = (px - m.xo) / m.xs;
+    if (n < 0) n = 0;
+    sp_first_sample->real_value = std::trunc(n);
+    show_spectrum(widget);
+}
+
+static void start_band(short px, short py) {
+    RubberBand& b = waveform_band;
+    b.x0 = b.x1 = px;
+    b.y0 = b.y1 = py;
+    b.dragging = 1;
+    setcolor(WHITE);
+    draw_band();
+}
+
+void waveform_event(Widget* widget) {
+    if (!waveform_drawn) return;
+    short px = (short)(event_x - 1), py = (short)(event_y - 1);
+    if (waveform_band.dragging) {
+        drag_event(widget, px, py);
+        return;
+    }
+    int code = event_code;
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    double& max_signal = wf_max_signal->real_value;
+    double& min_signal = wf_min_signal->real_value;
+    double& first = wf_first_sample->real_value;
+    double& segments = wf_segments->real_value;
+    // The commands leave their results unchecked: the next paint corrects
+    // First sample and Segments.
+    switch (code) {
+    case ' ': show_read_out(px, py); return;
+    case 'A': segments = std::floor(segments / 2); break;
+    case 'R': segments = 2 * segments; break;
+    case '+': max_signal = (max_signal + min_signal) / 2; break;
+    case '-': max_signal = 2 * max_signal - min_signal; break;
+    case '.':
+    case '>': first += std::trunc(segments / 4); break;
+    case ',':
+    case '<': first -= std::trunc(segments / 4); break;
+    case KEY_UP:
+    case KEY_DOWN: {
+        double d = (max_signal - min_signal) / 4;
+        if (code == KEY_DOWN) d = -d;
+        max_signal += d;
+        min_signal += d;
+        break;
+    }
+    case 'G': show_grid = show_grid ? 0 : 1; break;
+    case 'S':
+    case EV_MIDDLE_PRESS: show_spectrum_at(widget, px); return;
+    case EV_LEFT_PRESS: start_band(px, py); return;
+    default: return;
+    }
+    paint_waveform(widget);
+}
