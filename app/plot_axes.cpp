@@ -78,20 +78,25 @@ static void draw_vertical_grid(double x_min, double x_max, short top, short bott
     }
 }
 
-// The file name centred under the plot area; a name wider than the plot
-// area keeps its last characters (the file's own name) behind "...", drawn
-// from the plot area's left edge, so it stays inside the canvas.
-static void draw_file_name(short left, short right, short bottom) {
+// The file name centred under the plot area. A name wider than the plot
+// area keeps its last characters (the file's own name) behind "...",
+// centred in the room between the x_min and x_max labels with a blank on
+// either side, so it overlaps neither and stays inside the canvas; when that
+// room holds fewer than four characters the name is left out.
+static void draw_file_name(short left, short right, short bottom, int x_min_end,
+                           int x_max_start) {
     const char* name = files_file_name ? files_file_name->text : "";
     int length = static_cast<int>(std::strlen(name));
-    int room = (right - left) / 8;
-    if (length <= room || room < 4) {
+    if (8 * length <= right - left) {
         outtextxy((left + right - 8 * length) / 2, bottom + 2, name);
         return;
     }
+    int from = x_min_end + 8, to = x_max_start - 8;
+    int room = (to - from) / 8;
+    if (room < 4) return;
     char shown[PLOT_TEXT_SIZE];
     std::snprintf(shown, sizeof shown, "...%s", name + length - (room - 3));
-    outtextxy(left, bottom + 2, shown);
+    outtextxy((from + to - 8 * room) / 2, bottom + 2, shown);
 }
 
 void draw_axes(double x_min, double x_max, double y_min, double y_max, short left, short right,
@@ -122,7 +127,9 @@ void draw_axes(double x_min, double x_max, double y_min, double y_max, short lef
     const char* x_min_text = plot_text;
     while (*x_min_text == ' ') x_min_text++;
     outtextxy(left + 2, bottom + 2, x_min_text);
+    int x_min_end = left + 2 + 8 * static_cast<int>(std::strlen(x_min_text));
     std::snprintf(plot_text, sizeof plot_text, "%8g", x_max);
     outtextxy(right - 64, bottom + 2, plot_text);
-    draw_file_name(left, right, bottom);
+    int x_max_start = right - 64 + 8 * static_cast<int>(std::strspn(plot_text, " "));
+    draw_file_name(left, right, bottom, x_min_end, x_max_start);
 }

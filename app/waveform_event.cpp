@@ -88,11 +88,15 @@ static void show_spectrum_at(Widget* widget, short px) {
     show_spectrum(widget);
 }
 
+// The band starts as one point, drawn in XOR like the band itself, so that
+// the first move or the release puts back the pixel under it whatever its
+// colour.
 static void start_band(short px, short py) {
     RubberBand& b = waveform_band;
     b.x0 = b.x1 = px;
     b.y0 = b.y1 = py;
     b.dragging = 1;
+    setwritemode(XOR_PUT);
     setcolor(WHITE);
     draw_band();
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the benchmark-only packages (Google Benchmark, FFTW, SoX), builds
+# Installs the benchmark-only packages (Google Benchmark, FFTW, SoX, ffmpeg), builds
 # with the benchmarks and runs them all. Usage: scripts/bench.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -13,7 +13,7 @@ packages=(
   python3
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libfftw3-dev sox)
+  packages+=(libbenchmark-dev libfftw3-dev sox ffmpeg)
 fi
 
 missing=()

@@ -1,0 +1,256 @@
+// Painting the whole of a 10-minute and a 60-minute 44.1 kHz 16-bit mono
+// file into the Waveform canvas as it is at start-up, headless: the column
+// trace against the plain one (a lineto per sample), the growth of the
+// peak resident memory during a paint, and ffmpeg's showwavespic drawing
+// the 10-minute file into a picture of the canvas's size. The ratios are
+// printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/files_window.h"
+#include "app/layout.h"
+#include "app/signal.h"
+#include "app/waveform.h"
+#include "app/windows.h"
+#include "platform/display.h"
+#include "toolkit/events.h"
+#include "toolkit/frames.h"
+
+namespace {
+
+const unsigned long RATE = 44100;
+const unsigned long TEN_MINUTES = 600 * RATE, SIXTY_MINUTES = 3600 * RATE;
+
+std::string folder;
+std::string ten_path, sixty_path;
+
+enum Run { FAST_10, PLAIN_10, FAST_60, PLAIN_60, FFMPEG_10, RUNS };
+double best_ms[RUNS];
+long peak_growth_kb[RUNS];
+
+void put_le(std::vector<unsigned char>* out, unsigned long v, int bytes) {
+    for (int i = 0; i < bytes; i++) out->push_back((unsigned char)((v >> (8 * i)) & 0xFF));
+}
+
+// Speech-like material: two tones under a slowly varying envelope, with
+// noise. The sines turn by rotation, so writing 160 million samples takes
+// seconds, not minutes.
+struct Phasor {
+    double c, s, step_c, step_s;
+    explicit Phasor(double omega) : c(1), s(0), step_c(std::cos(omega)), step_s(std::sin(omega)) {}
+    double next() {
+        double value = s;
+        double nc = c * step_c - s * step_s;
+        s = s * step_c + c * step_s;
+        c = nc;
+        return value;
+    }
+};
+
+bool write_file(const std::string& path, unsigned long samples) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::vector<unsigned char> header;
+    for (char c : std::string("RIFF")) header.push_back((unsigned char)c);
+    put_le(&header, 36 + 2 * samples, 4);
+    for (char c : std::string("WAVEfmt ")) header.push_back((unsigned char)c);
+    put_le(&header, 16, 4);
+    put_le(&header, 1, 2);
+    put_le(&header, 1, 2);
+    put_le(&header, RATE, 4);
+    put_le(&header, 2 * RATE, 4);
+    put_le(&header, 2, 2);
+    put_le(&header, 16, 2);
+    for (char c : std::string("data")) header.push_back((unsigned char)c);
+    put_le(&header, 2 * samples, 4);
+    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    Phasor envelope(2e-5), low(0.031), high(0.17);
+    uint32_t noise = 7;
+    std::vector<unsigned char> block;
+    for (unsigned long n = 0; n < samples && ok; n++) {
+        noise = noise * 1664525u + 1013904223u;
+        double x = (0.5 + 0.5 * envelope.next()) * (12000.0 * low.next() + 6000.0 * high.next()) +
+                   ((double)(noise >> 20) - 2048.0);
+        put_le(&block, (unsigned long)(long)x, 2);
+        if (block.size() >= 1 << 16 || n + 1 == samples) {
+            ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+            block.clear();
+        }
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+// The program as it starts, headless, with the two plots open.
+bool start_program() {
+    static bool started = false;
+    if (started) return true;
+    display_set_headless(true);
+    style.text_window_capacity = 10000;
+    init_toolkit(0, 0);
+    create_layout();
+    open_frame(spectrogram_frame);
+    open_frame(waveform_frame);
+    started = true;
+    return waveform_canvas->width > 0;
+}
+
+bool set_up() {
+    if (!folder.empty()) return true;
+    char name[] = "/tmp/waveform_bench.XXXXXX";
+    if (!mkdtemp(name)) return false;
+    folder = name;
+    ten_path = folder + "/ten.wav";
+    sixty_path = folder + "/sixty.wav";
+    return start_program() && write_file(ten_path, TEN_MINUTES) &&
+           write_file(sixty_path, SIXTY_MINUTES);
+}
+
+void tear_down() {
+    if (folder.empty()) return;
+    std::remove(ten_path.c_str());
+    std::remove(sixty_path.c_str());
+    std::remove((folder + "/ffmpeg.png").c_str());
+    rmdir(folder.c_str());
+}
+
+// Read as a user would: the File name field, then Read, which sets the
+// whole file as the stretch; the Waveform window on top again.
+bool read(const std::string& path) {
+    std::snprintf(files_file_name->text, LABEL_SIZE, "%s", path.c_str());
+    read_wav_file(files_read);
+    close_parameter_windows();
+    open_frame(waveform_frame);
+    return signal_loaded && wf_segments->real_value == (double)sample_count - 1;
+}
+
+long status_kb(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, length) == 0) kb = std::atol(line + length);
+    std::fclose(f);
+    return kb;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later).
+bool reset_peak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+typedef std::chrono::steady_clock Clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void paint(benchmark::State& state, const std::string& path, Procedure procedure, Run run) {
+    if (!set_up() || !read(path)) {
+        state.SkipWithError("can't write or read the files");
+        return;
+    }
+    for (auto _ : state) {
+        bool peak = reset_peak();
+        long before = status_kb("VmRSS:");
+        Clock::time_point start = Clock::now();
+        call_procedure(procedure, waveform_canvas);
+        double ms = ms_since(start);
+        if (peak) peak_growth_kb[run] = status_kb("VmHWM:") - before;
+        state.SetIterationTime(ms / 1000);
+        if (best_ms[run] == 0 || ms < best_ms[run]) best_ms[run] = ms;
+    }
+    state.counters["samples/s"] = benchmark::Counter(
+        (double)sample_count * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void bm_paint_10_minutes(benchmark::State& state) {
+    paint(state, ten_path, paint_waveform, FAST_10);
+}
+BENCHMARK(bm_paint_10_minutes)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void bm_plain_paint_10_minutes(benchmark::State& state) {
+    paint(state, ten_path, paint_waveform_reference, PLAIN_10);
+}
+BENCHMARK(bm_plain_paint_10_minutes)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void bm_paint_60_minutes(benchmark::State& state) {
+    paint(state, sixty_path, paint_waveform, FAST_60);
+}
+BENCHMARK(bm_paint_60_minutes)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void bm_plain_paint_60_minutes(benchmark::State& state) {
+    paint(state, sixty_path, paint_waveform_reference, PLAIN_60);
+}
+BENCHMARK(bm_plain_paint_60_minutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void bm_ffmpeg_showwavespic_10_minutes(benchmark::State& state) {
+    if (!set_up()) {
+        state.SkipWithError("can't write the files");
+        return;
+    }
+    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) {
+        state.SkipWithError("ffmpeg is not installed");
+        return;
+    }
+    char size[32];
+    std::snprintf(size, sizeof size, "%dx%d", waveform_canvas->width, waveform_canvas->height);
+    std::string command = "ffmpeg -v error -nostdin -y -i " + ten_path +
+                          " -filter_complex showwavespic=s=" + size + " -frames:v 1 " + folder +
+                          "/ffmpeg.png";
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        int status = std::system(command.c_str());
+        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("ffmpeg failed");
+            break;
+        }
+        double ms = ms_since(start);
+        state.SetIterationTime(ms / 1000);
+        if (best_ms[FFMPEG_10] == 0 || ms < best_ms[FFMPEG_10]) best_ms[FFMPEG_10] = ms;
+    }
+}
+BENCHMARK(bm_ffmpeg_showwavespic_10_minutes)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nWhole file into the %dx%d Waveform canvas, best of the runs:\n",
+                waveform_canvas ? waveform_canvas->width : 0,
+                waveform_canvas ? waveform_canvas->height : 0);
+    std::printf("%-12s %12s %12s %10s %22s\n", "file", "ours ms", "plain ms", "plain/ours",
+                "peak memory growth KB");
+    if (best_ms[FAST_10] > 0 && best_ms[PLAIN_10] > 0)
+        std::printf("%-12s %12.2f %12.1f %10.1f %22ld\n", "10 minutes", best_ms[FAST_10],
+                    best_ms[PLAIN_10], best_ms[PLAIN_10] / best_ms[FAST_10],
+                    peak_growth_kb[FAST_10]);
+    if (best_ms[FAST_60] > 0 && best_ms[PLAIN_60] > 0)
+        std::printf("%-12s %12.2f %12.1f %10.1f %22ld\n", "60 minutes", best_ms[FAST_60],
+                    best_ms[PLAIN_60], best_ms[PLAIN_60] / best_ms[FAST_60],
+                    peak_growth_kb[FAST_60]);
+    if (best_ms[FAST_10] > 0 && best_ms[FFMPEG_10] > 0)
+        std::printf("10 minutes: ours %.2f ms, ffmpeg showwavespic %.1f ms, ours / ffmpeg = %.3f\n",
+                    best_ms[FAST_10], best_ms[FFMPEG_10], best_ms[FAST_10] / best_ms[FFMPEG_10]);
+    tear_down();
+    benchmark::Shutdown();
+    return 0;
+}
