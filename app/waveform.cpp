@@ -50,8 +50,10 @@ void paint_waveform_using(WaveformTrace trace) {
     const WaveformMapping& m = waveform_mapping;
 
     // Every pixel of the picture is drawn in copy mode, whatever mode an
-    // interrupted rubber band left behind.
+    // interrupted rubber band left behind; a band on the old picture is
+    // gone with it (its release may have happened outside the canvas).
     setwritemode(COPY_PUT);
+    waveform_band.dragging = 0;
     setfillstyle(SOLID_FILL, BLACK);
     bar(0, 0, canvas->width - 2, canvas->height - 2);
     double first = wf_first_sample->real_value, segments = wf_segments->real_value;

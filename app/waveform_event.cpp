@@ -59,6 +59,7 @@ static void drag_event(Widget* widget, short px, short py) {
         // that the next move erases it instead of leaving it behind.
         setwritemode(COPY_PUT);
         paint_waveform(widget);
+        b.dragging = 1;
         setwritemode(XOR_PUT);
         setcolor(WHITE);
         draw_band();

@@ -507,4 +507,19 @@ TEST_F(WaveformSession, AKeyDuringALongPaintStopsItAndIsThenHandled) {
     EXPECT_GT(trace_pixels(a->screen_after), 10 * (RIGHT - LEFT));
 }
 
+// A band released outside the canvas is left on the picture until the next
+// event over the canvas ends it; a fresh picture painted meanwhile has no
+// band, so nothing is erased or zoomed into when the pointer comes back.
+TEST_F(WaveformSession, ABandReleasedOutsideIsForgottenByTheNextPaint) {
+    run(read_and_apply() + "move 200 60\ndown left\nmove 300 100\nmove 300 300\nup left\n" +
+        choose_from_menu(300, 300, 2) + click(APPLY) + "move 300 120\nmove 310 130\nkey x\n");
+    const Seen* x = first_seen('x');
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, x->before.first);
+    EXPECT_EQ(35279, x->before.segments);
+    EXPECT_EQ(-128, x->before.min_signal);
+    EXPECT_EQ(127, x->before.max_signal);
+    EXPECT_EQ(0, waveform_band.dragging);
+}
+
 }  // namespace
