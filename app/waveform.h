@@ -20,11 +20,11 @@ extern WaveformMapping waveform_mapping;
 
 // The rectangle dragged with the left button: (x0, y0) where the button went
 // down, (x1, y1) following the pointer; drawn in XOR while dragging is 1.
-struct RubberBand {
+struct WaveformBand {
     short x0, y0, x1, y1;
     short dragging;
 };
-extern RubberBand waveform_band;
+extern WaveformBand waveform_band;
 
 // Clears the canvas and draws the axes and the samples of the stretch.
 void paint_waveform(Widget* widget);

@@ -13,7 +13,7 @@
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 
-RubberBand waveform_band;
+WaveformBand waveform_band;
 
 enum {
     KEY_UP = EV_EXTENDED_KEY + 72,
@@ -38,13 +38,13 @@ static void show_read_out(short px, short py) {
 }
 
 static void draw_band() {
-    const RubberBand& b = waveform_band;
+    const WaveformBand& b = waveform_band;
     rectangle(b.x0, b.y0, b.x1, b.y1);
 }
 
 // An event while the band is being dragged.
 static void drag_event(Widget* widget, short px, short py) {
-    RubberBand& b = waveform_band;
+    WaveformBand& b = waveform_band;
     setwritemode(XOR_PUT);
     setcolor(WHITE);
     if (event_code == EV_DRAG) {
@@ -93,7 +93,7 @@ static void show_spectrum_at(Widget* widget, short px) {
 // the first move or the release puts back the pixel under it whatever its
 // colour.
 static void start_band(short px, short py) {
-    RubberBand& b = waveform_band;
+    WaveformBand& b = waveform_band;
     b.x0 = b.x1 = px;
     b.y0 = b.y1 = py;
     b.dragging = 1;
