@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --bench
 dir="$root/build-bench"
 mkdir -p "$dir"
-"$root/scripts/build.sh" "$dir" -DSONOLYX_BENCH=ON
+"$root/scripts/build.sh" "$dir" -DSONOLYX_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 for bench in "$dir"/bench/*_bench; do
   echo "== $(basename "$bench")"
   "$bench"
