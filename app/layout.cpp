@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analysis/fft_fields.h"
+#include "analysis/spectrogram.h"
 #include "analysis/spectrogram_params.h"
 #include "app/file_list.h"
 #include "app/files_window.h"
@@ -75,8 +76,8 @@ static Widget* create_button(Widget* frame, const char* label, int x, int y,
 
 static void create_spectrogram_windows() {
     // paint: paint_spectrogram, event: spectrogram_event
-    spectrogram_frame = create_plot_window("Spectrogram", 0, 240, 639, 239, true, no_procedure,
-                                           no_procedure, &spectrogram_canvas);
+    spectrogram_frame = create_plot_window("Spectrogram", 0, 240, 639, 239, true, paint_spectrogram,
+                                           spectrogram_event, &spectrogram_canvas);
 
     Widget* f = spectrogram_params_frame =
         create_frame("Spectrogram parameters", 266, 23, 320, 204, options_menu);
@@ -108,9 +109,10 @@ static void create_spectrogram_windows() {
     sg_min_amplitude = create_real(f, "Minimum amplitude", 135, "0", spectrogram_params_changed);
     sg_max_amplitude = create_real(f, "Maximum amplitude", 150, "40000", spectrogram_params_changed);
     // notify: apply_spectrogram
-    sg_apply = create_button(f, "Apply", 0, 165);
+    sg_apply = create_button(f, "Apply", 0, 165, apply_spectrogram);
     // notify: copy_waveform_limits
-    sg_copy_waveform_limits = create_button(f, "Copy waveform limits", 50, 165);
+    sg_copy_waveform_limits =
+        create_button(f, "Copy waveform limits", 50, 165, copy_waveform_limits);
 }
 
 static void create_waveform_windows() {

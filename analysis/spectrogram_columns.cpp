@@ -1,0 +1,178 @@
+// The columns drawn fast. A later column paints over an earlier one, and
+// which pixels a column paints depends on its samples only through the cell
+// rule. So the columns are taken from the last to the first, and every
+// pixel, once a column has painted it, is final: a column none of whose
+// pixels is still open is neither read nor transformed. A stretch of
+// thousands of columns per pixel thus costs about one transform per pixel
+// column, and each transformed column reads only its own n samples.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "analysis/fft.h"
+#include "analysis/spectrogram_columns.h"
+#include "app/plot_axes.h"
+#include "platform/graphics.h"
+#include "toolkit/events.h"
+
+namespace {
+
+// The pixels the columns can reach: scale_clamp gives a coordinate within
+// its bounds, or 0 for a value that is not a number.
+struct Span1 {
+    int lo, hi;
+    int size() const { return hi - lo + 1; }
+};
+
+Span1 reach(short a, short b) {
+    return {std::min({0, (int)a, (int)b}), std::max({0, (int)a, (int)b})};
+}
+
+// Which pixels of the plot are final, and how many open pixels each pixel
+// column still has among the rows the bars can reach.
+struct PaintMask {
+    Span1 xs, ys;
+    std::vector<unsigned char> done;  // ys.size() rows of xs.size()
+    std::vector<int> open;            // per pixel column
+    long open_total = 0;
+
+    bool is_done(int x, int y) const {
+        return done[(size_t)(y - ys.lo) * xs.size() + (x - xs.lo)] != 0;
+    }
+    void mark(int x, int y) {
+        done[(size_t)(y - ys.lo) * xs.size() + (x - xs.lo)] = 1;
+        open[x - xs.lo]--;
+        open_total--;
+    }
+    bool any_open(int xa, int xb) const {
+        for (int x = xa; x <= xb; x++)
+            if (open[x - xs.lo] > 0) return true;
+        return false;
+    }
+};
+
+// The n samples from sample pos on, kept between columns so that a column
+// overlapping the one after it reads only the samples it does not share.
+struct SampleWindow {
+    short raw[FFT_MAX_LENGTH];
+    unsigned long start = 0;
+    bool valid = false;
+
+    // Reads count samples from sample pos into out; a read past the end of
+    // the file gives 0.
+    static void read(SampleStream* stream, unsigned long pos, short* out, int count) {
+        seek_samples(stream, pos);
+        int got = read_samples(stream, out, count);
+        for (int i = got > 0 ? got : 0; i < count; i++) out[i] = 0;
+    }
+    void load(SampleStream* stream, unsigned long pos, int n) {
+        if (valid && pos < start && start - pos < (unsigned long)n) {
+            int d = (int)(start - pos);
+            std::memmove(raw + d, raw, sizeof(short) * (size_t)(n - d));
+            read(stream, pos, raw, d);
+        } else if (!valid || pos != start) {
+            read(stream, pos, raw, n);
+        }
+        start = pos;
+        valid = true;
+    }
+};
+
+}  // namespace
+
+void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
+    const SpectrogramView& v = plan.view;
+    const int n = plan.n, half = plan.half;
+    if (half < 1 || plan.last < plan.first) return;
+
+    // The row of every bin edge; the same in every column.
+    std::vector<short> row(half + 1);
+    for (int k = 0; k <= half; k++)
+        row[k] = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
+
+    PaintMask mask;
+    mask.xs = reach(v.left, v.right);
+    mask.ys = reach(v.top, v.bottom);
+    std::vector<unsigned char> reachable(mask.ys.size(), 0);
+    for (int k = 0; k < half; k++) {
+        int a = std::min(row[k], row[k + 1]), b = std::max(row[k], row[k + 1]);
+        for (int y = a; y <= b; y++) reachable[y - mask.ys.lo] = 1;
+    }
+    int reachable_rows = 0;
+    for (unsigned char r : reachable) reachable_rows += r;
+    mask.done.assign((size_t)mask.xs.size() * mask.ys.size(), 0);
+    mask.open.assign(mask.xs.size(), reachable_rows);
+    mask.open_total = (long)reachable_rows * mask.xs.size();
+
+    static double block[FFT_MAX_LENGTH];
+    static SampleWindow samples;
+    samples.valid = false;
+    std::vector<short> row_colour(mask.ys.size());
+    const unsigned long shift = (unsigned long)plan.shift;
+    const unsigned long columns = (plan.last - plan.first) / shift + 1;
+    bool last_column = true;
+    short final_colour = 0;
+
+    for (unsigned long c = columns; c-- > 0 && mask.open_total > 0;) {
+        unsigned long pos = plan.first + c * shift;
+        short x1 = scale_clamp((double)pos, v.time_scale, v.time_offset, v.left, v.right);
+        short x2 = scale_clamp((double)(pos + shift), v.time_scale, v.time_offset, v.left, v.right);
+        int xa = std::min(x1, x2), xb = std::max(x1, x2);
+        if (!mask.any_open(xa, xb)) continue;
+
+        samples.load(stream, pos, n);
+        for (int i = 0; i < n; i++) block[i] = samples.raw[i];
+        apply_window_weights(block, n, plan.window, plan.window_mean);
+        real_fft(n, block);
+        block[0] = std::fabs(block[0]) / n;
+        for (int k = 1; k < half; k++)
+            block[k] = std::sqrt(block[k] * block[k] + block[n - k] * block[n - k]) / half;
+
+        // The colour each row ends with in this column: that of the last bar
+        // drawn over it.
+        std::fill(row_colour.begin(), row_colour.end(), (short)-1);
+        short previous_row = 0, colour = 0;
+        double row_maximum = -1000.0;
+        for (int k = 0; k < half; k++) {
+            double value = transform_magnitude(block[k], plan.amplitude_scale);
+            short y = row[k];
+            if (y != previous_row || value > row_maximum) {
+                colour = scale_clamp(value, v.colour_scale, v.colour_offset, 16, 255);
+                int a = std::min(y, row[k + 1]), b = std::max(y, row[k + 1]);
+                for (int r = a; r <= b; r++) row_colour[r - mask.ys.lo] = colour;
+                previous_row = y;
+                row_maximum = value;
+            }
+        }
+        if (last_column) {
+            final_colour = colour;
+            last_column = false;
+        }
+
+        // Paint the pixels still open, in runs of one colour down each pixel
+        // column.
+        for (int x = xa; x <= xb; x++) {
+            if (mask.open[x - mask.xs.lo] == 0) continue;
+            int y = mask.ys.lo;
+            while (y <= mask.ys.hi) {
+                short c0 = row_colour[y - mask.ys.lo];
+                if (c0 < 0 || mask.is_done(x, y)) {
+                    y++;
+                    continue;
+                }
+                int y_end = y;
+                while (y_end + 1 <= mask.ys.hi && row_colour[y_end + 1 - mask.ys.lo] == c0 &&
+                       !mask.is_done(x, y_end + 1))
+                    y_end++;
+                setfillstyle(SOLID_FILL, c0);
+                bar(x, y, x, y_end);
+                for (int r = y; r <= y_end; r++) mask.mark(x, r);
+                y = y_end + 1;
+            }
+        }
+        if (key_pending()) break;
+    }
+    // The plain paint leaves the fill style of the last column's last bar.
+    if (!last_column) setfillstyle(SOLID_FILL, final_colour);
+}

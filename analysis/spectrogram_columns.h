@@ -1,0 +1,35 @@
+// The columns of cells of one spectrogram paint, drawn by either of two
+// procedures that give the same pixels: the plain one, which transforms and
+// draws every column in turn, and the fast one, which transforms only the
+// columns that stay visible.
+#pragma once
+
+#include "analysis/spectrogram.h"
+#include "app/signal.h"
+
+// Everything the columns depend on, fixed before the first column.
+struct ColumnPlan {
+    int n = 0;                   // FFT length
+    int shift = 1;               // samples between column starts, 1..n
+    int half = 0;                // n / 2: bins 0 .. half - 1 are drawn
+    unsigned long first = 1;     // first column's first sample
+    unsigned long last = 0;      // columns start at first + i * shift <= last
+    double bin_step = 0;         // pixels per bin (negative for a normal range)
+    double sampling_rate = 0;
+    int amplitude_scale = 1;
+    int window = 1;
+    double window_mean = 0;
+    SpectrogramView view;
+};
+
+// Draws every column from first to last in order, reading the file once,
+// sequentially from sample first; stops after a column when a key waits.
+void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan);
+// Draws the same pixels, reading and transforming only the columns whose
+// cells are not all painted over by later ones; stops after a column when a
+// key waits.
+void paint_columns(SampleStream* stream, const ColumnPlan& plan);
+
+// The amplitude transform of a scale choice: the root on Sqrt, the
+// logarithm of m + 0.00001 on Log, m itself otherwise.
+double transform_magnitude(double m, int amplitude_scale);
