@@ -1,0 +1,232 @@
+// The fast spectrogram paint against the plain column loop: over random
+// files, FFT lengths, shift steps, windows, scales, limits and canvas sizes
+// both leave the same screen, byte for byte, and the same fill style.
+#include "tests/app_fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/fft.h"
+#include "analysis/fft_fields.h"
+#include "analysis/spectrogram.h"
+#include "app/layout.h"
+#include "app/plot_axes.h"
+#include "app/signal.h"
+#include "app/waveform_params.h"
+#include "app/windows.h"
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "toolkit/events.h"
+
+namespace {
+
+struct Screen {
+    std::vector<unsigned char> pixels;
+    fillsettingstype fill{};
+    double first_sample = 0, segments = 0;
+    int shift = 0;
+};
+
+struct FastPaintTest : ::testing::Test {
+    TempFolder folder;
+    std::string saved_folder;
+    std::mt19937 random{20261223};
+
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+        saved_folder = cwd;
+        ASSERT_EQ(0, chdir(folder.path.c_str()));
+        style.text_window_capacity = 10000;
+        init_toolkit(0, 0);
+        create_layout();
+    }
+    void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
+
+    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+    double real(double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    }
+    template <class T>
+    T pick(std::initializer_list<T> values) {
+        return values.begin()[uniform(0, (int)values.size() - 1)];
+    }
+
+    // Writes a file with a header of `offset` bytes, the samples, and
+    // `trailing` bytes after them, and loads it as the signal. A file that
+    // ends early holds fewer samples than sample_count says.
+    void make_signal(int width, unsigned long samples, unsigned long written, int trailing,
+                     double rate) {
+        int offset = uniform(0, 3) * 2 + 44;
+        std::string bytes(offset, 'h');
+        double frequency = real(0, rate / 2);
+        double amplitude = real(0, 1);
+        for (unsigned long i = 0; i < written; i++) {
+            double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-0.1, 0.1);
+            long v = (long)(s * 32767);
+            if (v > 32767) v = 32767;
+            if (v < -32768) v = -32768;
+            if (width == 1) {
+                bytes += (char)(unsigned char)((v >> 8) + 128);
+            } else {
+                for (int b = 0; b < width - 2; b++) bytes += (char)uniform(0, 255);
+                bytes += (char)(v & 0xff);
+                bytes += (char)((v >> 8) & 0xff);
+            }
+        }
+        for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
+        ASSERT_TRUE(folder.write("p.wav", bytes));
+        std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
+        signal_loaded = 1;
+        channels = 1;
+        sampling_rate = rate;
+        bytes_per_sample = (unsigned short)width;
+        data_offset = (unsigned long)offset;
+        sample_count = samples;
+    }
+
+    void set_fields(double first, double segments, int n, int shift) {
+        sg_fft_length->int_value = n;
+        sg_shift_step->int_value = shift;
+        sg_first_sample->real_value = first;
+        sg_segments->real_value = segments;
+    }
+
+    Screen paint(void (*procedure)(Widget*), const Screen& fields) {
+        sg_first_sample->real_value = fields.first_sample;
+        sg_segments->real_value = fields.segments;
+        sg_shift_step->int_value = fields.shift;
+        // A screen of noise, so that a pixel left alone by one paint and
+        // painted black by the other shows.
+        for (int y = 0; y < SCREEN_HEIGHT; y++)
+            for (int x = 0; x < SCREEN_WIDTH; x++)
+                framebuffer.pixels[y][x] = (unsigned char)((x * 7 + y * 13) & 0xff);
+        setviewport(6, 23, 6 + spectrogram_canvas->width - 2, 23 + spectrogram_canvas->height - 2, 1);
+        setfillstyle(SOLID_FILL, 3);
+        procedure(spectrogram_canvas);
+        Screen s;
+        s.pixels.assign(&framebuffer.pixels[0][0], &framebuffer.pixels[0][0] + sizeof framebuffer.pixels);
+        getfillsettings(&s.fill);
+        s.first_sample = sg_first_sample->real_value;
+        s.segments = sg_segments->real_value;
+        s.shift = sg_shift_step->int_value;
+        return s;
+    }
+
+    // Paints with both procedures from the same fields and compares.
+    void expect_same(const std::string& what) {
+        Screen fields;
+        fields.first_sample = sg_first_sample->real_value;
+        fields.segments = sg_segments->real_value;
+        fields.shift = sg_shift_step->int_value;
+        Screen plain = paint(paint_spectrogram_reference, fields);
+        Screen fast = paint(paint_spectrogram, fields);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < plain.pixels.size(); i++)
+            if (plain.pixels[i] != fast.pixels[i] && differ++ == 0) first = i;
+        EXPECT_EQ(0u, differ) << what << "; first at x " << first % SCREEN_WIDTH << " y "
+                              << first / SCREEN_WIDTH;
+        EXPECT_EQ(plain.fill.pattern, fast.fill.pattern) << what;
+        EXPECT_EQ(plain.fill.color, fast.fill.color) << what;
+        EXPECT_EQ(plain.first_sample, fast.first_sample) << what;
+        EXPECT_EQ(plain.segments, fast.segments) << what;
+    }
+};
+
+TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
+    // The plain loop costs about (columns x n) per case; the budget keeps
+    // the whole test quick in a sanitizer build too.
+    const double budget = 1.5e6;
+    for (int round = 0; round < 160; round++) {
+        int n = 1 << uniform(0, 14);
+        int shift = pick({1, std::max(1, n / 2), n, n + uniform(1, 300), uniform(1, n)});
+        int width = pick({1, 2, 3});
+        double rate = pick({8000.0, 11025.0, 22050.0, 44100.0, 1.0, 3.0});
+        int effective_shift = std::min(shift, n);
+        long max_columns = std::max(1L, (long)(budget / (n + 64)));
+        unsigned long most = (unsigned long)std::min<long>(max_columns * effective_shift, 400000);
+        unsigned long samples = pick<unsigned long>(
+            {0, 1, 2, (unsigned long)uniform(3, 40), (unsigned long)uniform(1, (int)most),
+             most});
+        unsigned long written = pick<unsigned long>(
+            {samples, samples, samples / 2, (unsigned long)uniform(0, (int)samples)});
+        int trailing = pick({0, 0, uniform(1, 64), n + uniform(0, 40)});
+        make_signal(width, samples, written, trailing, rate);
+
+        sg_window->value = uniform(0, 5);
+        window_mean = compute_window_mean(n, sg_window->value);
+        sg_amplitude_scale->value = uniform(0, 4);
+        double full = width == 1 ? 127 : 32767;
+        double min_a = pick({0.0, 0.01, real(0, full / 4), real(0, full)});
+        double max_a = pick({full, real(0, full), real(0, 4 * full), min_a});
+        if (uniform(0, 5) == 0) std::swap(min_a, max_a);
+        sg_min_amplitude->real_value = min_a;
+        sg_max_amplitude->real_value = max_a;
+        double nyquist = rate / 2;
+        double min_f = pick({0.0, real(-nyquist / 4, nyquist), real(0, nyquist / 8)});
+        double max_f = pick({nyquist, 8000.0, real(0, 2 * nyquist), real(0, nyquist / 8),
+                             nyquist * (1 + real(0, 0.05))});
+        if (uniform(0, 5) == 0) std::swap(min_f, max_f);
+        if (uniform(0, 9) == 0) max_f = min_f;
+        sg_min_frequency->real_value = min_f;
+        sg_max_frequency->real_value = max_f;
+        double first = pick({1.0, 0.0, real(-100, (double)samples), real(1, (double)samples / 2)});
+        double segments = pick({(double)samples - 1, real(0, (double)samples), 1.0,
+                                real(0, 5.0 * samples), 0.0});
+        set_fields(first, segments, n, shift);
+        wf_time_unit->value = uniform(1, 2);
+        show_grid = (short)uniform(0, 1);
+        spectrogram_canvas->width = pick({629, uniform(2, 629), uniform(60, 120)});
+        spectrogram_canvas->height = pick({212, uniform(2, 452), uniform(10, 40)});
+
+        char what[512];
+        std::snprintf(what, sizeof what,
+                      "round %d: n %d shift %d width %d rate %g samples %lu written %lu trailing "
+                      "%d window %d scale %d amplitude %g..%g frequency %g..%g first %g "
+                      "segments %g canvas %dx%d",
+                      round, n, shift, width, rate, samples, written, trailing, sg_window->value,
+                      sg_amplitude_scale->value, min_a, max_a, min_f, max_f, first, segments,
+                      spectrogram_canvas->width, spectrogram_canvas->height);
+        expect_same(what);
+        if (HasFailure()) break;
+    }
+}
+
+// The places where a column's pixels depend on its samples: the row of bin
+// n/2, reached only by the last bin's bar, and bins below the Minimum
+// frequency that share the bottom row with the first bins above it.
+TEST_F(FastPaintTest, RowsOnlySomeColumnsReach) {
+    const struct {
+        const char* what;
+        int n, shift;
+        double min_f, max_f;
+    } cases[] = {
+        {"the row of bin n/2 just under the top", 1024, 16, 0, 4000 * 1.02},
+        {"the row of bin n/2, finer bins", 4096, 32, 0, 4000 * 1.005},
+        {"a cut above 0 Hz with coarse bins", 16, 4, 1100, 4000},
+        {"a cut above 0 Hz with fine bins", 1024, 16, 1100, 3900},
+        {"an inverted range", 128, 64, 4000, 0},
+        {"equal limits", 128, 64, 1000, 1000},
+    };
+    for (const auto& c : cases) {
+        make_signal(2, 60000, 60000, 100, 8000);
+        sg_window->value = WINDOW_RAISED_COS;
+        window_mean = compute_window_mean(c.n, sg_window->value);
+        for (int scale = 1; scale <= 3; scale++) {
+            sg_amplitude_scale->value = scale;
+            sg_min_amplitude->real_value = scale == 1 ? 0 : 0.01;
+            sg_max_amplitude->real_value = 32767;
+            sg_min_frequency->real_value = c.min_f;
+            sg_max_frequency->real_value = c.max_f;
+            set_fields(1, 59999, c.n, c.shift);
+            spectrogram_canvas->width = 629;
+            spectrogram_canvas->height = 212;
+            expect_same(std::string(c.what) + ", scale " + std::to_string(scale));
+        }
+    }
+}
+
+}  // namespace
