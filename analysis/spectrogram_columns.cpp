@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/fft.h"
+#include "analysis/spectrogram_cells.h"
 #include "analysis/spectrogram_columns.h"
 #include "app/plot_axes.h"
 #include "platform/graphics.h"
@@ -105,6 +106,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     mask.open.assign(mask.xs.size(), reachable_rows);
     mask.open_total = (long)reachable_rows * mask.xs.size();
 
+    const std::vector<BinRun> runs = group_bins(row, half);
+    const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
     static double block[FFT_MAX_LENGTH];
     static SampleWindow samples;
     samples.valid = false;
@@ -125,26 +128,10 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         for (int i = 0; i < n; i++) block[i] = samples.raw[i];
         apply_window_weights(block, n, plan.window, plan.window_mean);
         real_fft(n, block);
-        block[0] = std::fabs(block[0]) / n;
-        for (int k = 1; k < half; k++)
-            block[k] = std::sqrt(block[k] * block[k] + block[n - k] * block[n - k]) / half;
-
         // The colour each row ends with in this column: that of the last bar
         // drawn over it.
         std::fill(row_colour.begin(), row_colour.end(), (short)-1);
-        short previous_row = 0, colour = 0;
-        double row_maximum = -1000.0;
-        for (int k = 0; k < half; k++) {
-            double value = transform_magnitude(block[k], plan.amplitude_scale);
-            short y = row[k];
-            if (y != previous_row || value > row_maximum) {
-                colour = scale_clamp(value, v.colour_scale, v.colour_offset, 16, 255);
-                int a = std::min(y, row[k + 1]), b = std::max(y, row[k + 1]);
-                for (int r = a; r <= b; r++) row_colour[r - mask.ys.lo] = colour;
-                previous_row = y;
-                row_maximum = value;
-            }
-        }
+        short colour = column_cells(block, n, row, runs, cells, row_colour.data(), mask.ys.lo);
         if (last_column) {
             final_colour = colour;
             last_column = false;

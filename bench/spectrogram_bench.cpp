@@ -1,0 +1,165 @@
+// The whole of a 10-minute 44.1 kHz 16-bit mono file painted into the
+// Spectrogram canvas at its start-up size, headless: milliseconds per paint
+// of the fast paint and of the plain column loop, the growth of the peak
+// resident memory, and SoX's spectrogram effect on the same file with the
+// ratio ours / SoX.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/fft_fields.h"
+#include "analysis/spectrogram.h"
+#include "app/files_window.h"
+#include "app/layout.h"
+#include "app/windows.h"
+#include "platform/host_input.h"
+#include "toolkit/events.h"
+#include "toolkit/frames.h"
+
+namespace {
+
+const int RATE = 44100;
+const long SAMPLES = 600L * RATE;
+
+void put16(std::FILE* f, unsigned v) {
+    std::fputc((int)(v & 0xff), f);
+    std::fputc((int)((v >> 8) & 0xff), f);
+}
+void put32(std::FILE* f, unsigned long v) {
+    put16(f, (unsigned)(v & 0xffff));
+    put16(f, (unsigned)(v >> 16));
+}
+
+// Ten minutes of a sweep over noise, so every column has something to show.
+bool write_long_file(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    unsigned long bytes = (unsigned long)SAMPLES * 2;
+    std::fwrite("RIFF", 1, 4, f);
+    put32(f, 36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    put32(f, 16);
+    put16(f, 1);
+    put16(f, 1);
+    put32(f, RATE);
+    put32(f, RATE * 2);
+    put16(f, 2);
+    put16(f, 16);
+    std::fwrite("data", 1, 4, f);
+    put32(f, bytes);
+    std::vector<short> block(RATE);
+    unsigned state = 1;
+    double phase = 0;
+    for (long done = 0; done < SAMPLES; done += RATE) {
+        for (int i = 0; i < RATE; i++) {
+            double t = (double)(done + i) / SAMPLES;
+            phase += 2 * M_PI * (100 + 15000 * t) / RATE;
+            state = state * 1664525u + 1013904223u;
+            double noise = (double)(state >> 8) / (1 << 23) - 1;
+            block[i] = (short)(12000 * std::sin(phase) + 2000 * noise);
+        }
+        std::fwrite(block.data(), 2, block.size(), f);
+    }
+    return std::fclose(f) == 0;
+}
+
+double now_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+long peak_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double time_paint(void (*paint)(Widget*), int repeats) {
+    double best = 1e30;
+    for (int i = 0; i < repeats; i++) {
+        double start = now_ms();
+        call_procedure(paint, spectrogram_canvas);
+        double took = now_ms() - start;
+        if (took < best) best = took;
+    }
+    return best;
+}
+
+double time_sox(const std::string& folder) {
+    if (std::system("command -v sox > /dev/null 2>&1") != 0) return -1;
+    std::string command = "cd '" + folder +
+                          "' && sox long.wav -n spectrogram -x 560 -y 257 -o out.png 2>/dev/null";
+    double best = 1e30;
+    for (int i = 0; i < 3; i++) {
+        double start = now_ms();
+        if (std::system(command.c_str()) != 0) return -1;
+        double took = now_ms() - start;
+        if (took < best) best = took;
+    }
+    return best;
+}
+
+}  // namespace
+
+// With the argument "fast" only the fast paints run (for profiling).
+int main(int argc, char** argv) {
+    bool fast_only = argc > 1 && std::string(argv[1]) == "fast";
+    setenv("SONOLYX_HEADLESS", "1", 1);
+    char pattern[] = "/tmp/sonolyx_spectrogram_bench_XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    std::string folder = pattern;
+    if (!write_long_file(folder + "/long.wav") || chdir(folder.c_str()) != 0) {
+        std::printf("cannot write the 10-minute file in %s\n", folder.c_str());
+        return 1;
+    }
+    set_transcript_sink([](const char*) {});
+    init_toolkit(0, 0);
+    create_layout();
+    open_frame(spectrogram_frame);
+    std::snprintf(files_file_name->text, LABEL_SIZE, "long.wav");
+    read_wav_file(files_read);
+    open_frame(spectrogram_frame);
+    std::printf("10-minute file, %ld samples, canvas %dx%d\n", SAMPLES, spectrogram_canvas->width,
+                spectrogram_canvas->height);
+
+    double sox = fast_only ? -1 : time_sox(folder);
+    if (sox < 0)
+        std::printf("SoX: not available (scripts/setup.sh --bench installs it)\n");
+    else
+        std::printf("SoX spectrogram -x 560 -y 257: %.1f ms\n", sox);
+
+    const struct {
+        int n, shift;
+        bool plain;
+    } cases[] = {{256, 128, true},     {1024, 512, true}, {4096, 2048, true},
+                 {16384, 8192, true}, {16384, 128, false}};
+    std::printf("%-14s %10s %10s %8s %10s %12s\n", "N / shift", "fast ms", "plain ms", "plain/fast",
+                "ours/SoX", "peak +KiB");
+    for (const auto& c : cases) {
+        sg_fft_length->int_value = c.n;
+        fft_length_changed(sg_fft_length);
+        sg_shift_step->int_value = c.shift;
+        sg_first_sample->real_value = 1;
+        sg_segments->real_value = (double)SAMPLES - 1;
+        long before = peak_kib();
+        double fast = time_paint(paint_spectrogram, 5);
+        long grown = peak_kib() - before;
+        double plain = c.plain && !fast_only ? time_paint(paint_spectrogram_reference, 1) : -1;
+        char label[32], plain_text[32], ratio[32], sox_ratio[32];
+        std::snprintf(label, sizeof label, "%d / %d", c.n, c.shift);
+        std::snprintf(plain_text, sizeof plain_text, c.plain && !fast_only ? "%.1f" : "(skipped)", plain);
+        std::snprintf(ratio, sizeof ratio, c.plain && !fast_only ? "%.0fx" : "-", plain / fast);
+        std::snprintf(sox_ratio, sizeof sox_ratio, sox > 0 ? "%.4f" : "-", fast / sox);
+        std::printf("%-14s %10.1f %10s %8s %10s %12ld\n", label, fast, plain_text, ratio, sox_ratio,
+                    grown);
+    }
+    std::printf("peak resident memory of the whole run: %ld KiB\n", peak_kib());
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return 0;
+}
