@@ -58,12 +58,14 @@ struct FastPaintTest : ::testing::Test {
     // Writes a file with a header of `offset` bytes, the samples, and
     // `trailing` bytes after them, and loads it as the signal. A file that
     // ends early holds fewer samples than sample_count says.
+    // A tone of random frequency and amplitude (or of the given amplitude)
+    // over noise.
     void make_signal(int width, unsigned long samples, unsigned long written, int trailing,
-                     double rate) {
+                     double rate, double tone = -1) {
         int offset = uniform(0, 3) * 2 + 44;
         std::string bytes(offset, 'h');
         double frequency = real(0, rate / 2);
-        double amplitude = real(0, 1);
+        double amplitude = tone >= 0 ? tone : real(0, 1);
         for (unsigned long i = 0; i < written; i++) {
             double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-0.1, 0.1);
             long v = (long)(s * 32767);
@@ -204,15 +206,15 @@ TEST_F(FastPaintTest, RowsOnlySomeColumnsReach) {
         int n, shift;
         double min_f, max_f;
     } cases[] = {
-        {"the row of bin n/2 just under the top", 1024, 16, 0, 4000 * 1.02},
-        {"the row of bin n/2, finer bins", 4096, 32, 0, 4000 * 1.005},
-        {"a cut above 0 Hz with coarse bins", 16, 4, 1100, 4000},
-        {"a cut above 0 Hz with fine bins", 1024, 16, 1100, 3900},
+        {"the row of bin n/2 just under the top", 1024, 8, 0, 4000 * 1.02},
+        {"the row of bin n/2, finer bins", 4096, 16, 0, 4000 * 1.005},
+        {"a cut above 0 Hz with coarse bins", 16, 1, 1100, 4000},
+        {"a cut above 0 Hz with fine bins", 1024, 8, 1100, 3900},
         {"an inverted range", 128, 64, 4000, 0},
         {"equal limits", 128, 64, 1000, 1000},
     };
     for (const auto& c : cases) {
-        make_signal(2, 60000, 60000, 100, 8000);
+        make_signal(2, 16000, 16000, 100, 8000, 0);  // noise: the loudest bin varies
         sg_window->value = WINDOW_RAISED_COS;
         window_mean = compute_window_mean(c.n, sg_window->value);
         for (int scale = 1; scale <= 3; scale++) {
@@ -221,7 +223,7 @@ TEST_F(FastPaintTest, RowsOnlySomeColumnsReach) {
             sg_max_amplitude->real_value = 32767;
             sg_min_frequency->real_value = c.min_f;
             sg_max_frequency->real_value = c.max_f;
-            set_fields(1, 59999, c.n, c.shift);
+            set_fields(1, 15999, c.n, c.shift);
             spectrogram_canvas->width = 629;
             spectrogram_canvas->height = 212;
             expect_same(std::string(c.what) + ", scale " + std::to_string(scale));
