@@ -15,10 +15,9 @@
 
 #include "analysis/fft_fields.h"
 #include "analysis/spectrogram.h"
-#include "app/files_window.h"
-#include "app/layout.h"
+#include "app/plot_axes.h"
+#include "app/signal.h"
 #include "app/windows.h"
-#include "platform/host_input.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -80,6 +79,40 @@ long peak_kib() {
     return usage.ru_maxrss;
 }
 
+// The Spectrogram window and the fields its paint reads, as the layout
+// makes them, with their values after reading the file.
+void make_windows() {
+    spectrogram_frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Spectrogram", ATTR_X, 0,
+                                      ATTR_Y, 240, ATTR_WIDTH, 639, ATTR_HEIGHT, 239, 0);
+    spectrogram_canvas = create_widget(spectrogram_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE,
+                                       ATTR_BACKGROUND, BLACK, ATTR_NOTIFY_PROC,
+                                       paint_spectrogram, 0);
+    Widget* f = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Fields", 0);
+    auto field = [&](int type) {
+        return create_widget(f, WK_TEXT_FIELD, ATTR_VALUE_TYPE, type, 0);
+    };
+    sg_fft_length = field(FIELD_INTEGER);
+    sg_shift_step = field(FIELD_INTEGER);
+    sg_min_frequency = field(FIELD_REAL);
+    sg_max_frequency = field(FIELD_REAL);
+    sg_first_sample = field(FIELD_REAL);
+    sg_segments = field(FIELD_REAL);
+    sg_min_amplitude = field(FIELD_REAL);
+    sg_max_amplitude = field(FIELD_REAL);
+    files_file_name = field(FIELD_TEXT);
+    sg_amplitude_scale = create_widget(f, WK_CHOICE, 0);
+    sg_window = create_widget(f, WK_CHOICE, 0);
+    wf_time_unit = create_widget(f, WK_CHOICE, 0);
+    sg_amplitude_scale->value = SCALE_LOG;
+    sg_window->value = 4;
+    wf_time_unit->value = 1;
+    sg_min_frequency->real_value = 0;
+    sg_max_frequency->real_value = 8000;
+    sg_min_amplitude->real_value = LOWEST_MINIMUM_AMPLITUDE;
+    sg_max_amplitude->real_value = 32767;
+    std::snprintf(files_file_name->text, LABEL_SIZE, "long.wav");
+}
+
 double time_paint(void (*paint)(Widget*), int repeats) {
     double best = 1e30;
     for (int i = 0; i < repeats; i++) {
@@ -118,12 +151,14 @@ int main(int argc, char** argv) {
         std::printf("cannot write the 10-minute file in %s\n", folder.c_str());
         return 1;
     }
-    set_transcript_sink([](const char*) {});
     init_toolkit(0, 0);
-    create_layout();
-    open_frame(spectrogram_frame);
-    std::snprintf(files_file_name->text, LABEL_SIZE, "long.wav");
-    read_wav_file(files_read);
+    make_windows();
+    signal_loaded = 1;
+    channels = 1;
+    sampling_rate = RATE;
+    bytes_per_sample = 2;
+    data_offset = 44;
+    sample_count = (unsigned long)SAMPLES;
     open_frame(spectrogram_frame);
     std::printf("10-minute file, %ld samples, canvas %dx%d\n", SAMPLES, spectrogram_canvas->width,
                 spectrogram_canvas->height);
