@@ -38,14 +38,14 @@ struct Column {
     double magnitude(int k) const {
         return k == 0 ? std::fabs(block[0]) / n : std::sqrt(power[k]) / half;
     }
-    double value(int k) const { return transform_magnitude(magnitude(k), scale); }
+    double value(int k) const { return cell_value(magnitude(k), scale); }
 
     // The largest transformed magnitude of bins lo..hi (lo >= 1).
     double largest(int lo, int hi) const {
         double top_power = power[lo];
         for (int k = lo + 1; k <= hi; k++) top_power = std::max(top_power, power[k]);
         double top = std::sqrt(top_power) / half;
-        double best = transform_magnitude(top, scale);
+        double best = cell_value(top, scale);
         if (scale != SCALE_LOG) return best;
         double floor_m = top - (top + 0.00001) * 1e-9;
         double floor_power = floor_m > 0 ? floor_m * half * (floor_m * half) * (1 - 1e-9) : -1;

@@ -9,12 +9,12 @@
 
 // Everything the columns depend on, fixed before the first column.
 struct ColumnPlan {
-    int n = 0;                   // FFT length
-    int shift = 1;               // samples between column starts, 1..n
-    int half = 0;                // n / 2: bins 0 .. half - 1 are drawn
-    unsigned long first = 1;     // first column's first sample
-    unsigned long last = 0;      // columns start at first + i * shift <= last
-    double bin_step = 0;         // pixels per bin (negative for a normal range)
+    int n = 0;                // FFT length
+    int shift = 1;            // samples between column starts, 1..n
+    int half = 0;             // n / 2: bins 0 .. half - 1 are drawn
+    unsigned long first = 1;  // first column's first sample
+    unsigned long last = 0;   // columns start at first + i * shift <= last
+    double bin_step = 0;      // pixels per bin (negative for a normal range)
     double sampling_rate = 0;
     int amplitude_scale = 1;
     int window = 1;
@@ -32,4 +32,4 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan);
 
 // The amplitude transform of a scale choice: the root on Sqrt, the
 // logarithm of m + 0.00001 on Log, m itself otherwise.
-double transform_magnitude(double m, int amplitude_scale);
+double cell_value(double m, int amplitude_scale);

@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 
-double transform_magnitude(double m, int amplitude_scale) {
+double cell_value(double m, int amplitude_scale) {
     if (amplitude_scale == SCALE_SQRT) return std::sqrt(m);
     if (amplitude_scale == SCALE_LOG) return std::log(m + 0.00001);
     return m;
@@ -38,7 +38,7 @@ void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan) {
         short previous_row = 0;
         double row_maximum = -1000.0;
         for (int k = 0; k < half; k++) {
-            double value = transform_magnitude(block[k], plan.amplitude_scale);
+            double value = cell_value(block[k], plan.amplitude_scale);
             short y = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
             if (y != previous_row || value > row_maximum) {
                 short colour = scale_clamp(value, v.colour_scale, v.colour_offset, 16, 255);

@@ -84,9 +84,9 @@ long peak_kib() {
 void make_windows() {
     spectrogram_frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Spectrogram", ATTR_X, 0,
                                       ATTR_Y, 240, ATTR_WIDTH, 639, ATTR_HEIGHT, 239, 0);
-    spectrogram_canvas = create_widget(spectrogram_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE,
-                                       ATTR_BACKGROUND, BLACK, ATTR_NOTIFY_PROC,
-                                       paint_spectrogram, 0);
+    spectrogram_canvas =
+        create_widget(spectrogram_frame, WK_CANVAS, ATTR_FOREGROUND, WHITE, ATTR_BACKGROUND, BLACK,
+                      ATTR_NOTIFY_PROC, paint_spectrogram, 0);
     Widget* f = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Fields", 0);
     auto field = [&](int type) {
         return create_widget(f, WK_TEXT_FIELD, ATTR_VALUE_TYPE, type, 0);
@@ -126,8 +126,8 @@ double time_paint(void (*paint)(Widget*), int repeats) {
 
 double time_sox(const std::string& folder) {
     if (std::system("command -v sox > /dev/null 2>&1") != 0) return -1;
-    std::string command = "cd '" + folder +
-                          "' && sox long.wav -n spectrogram -x 560 -y 257 -o out.png 2>/dev/null";
+    std::string command =
+        "cd '" + folder + "' && sox long.wav -n spectrogram -x 560 -y 257 -o out.png 2>/dev/null";
     double best = 1e30;
     for (int i = 0; i < 3; i++) {
         double start = now_ms();
@@ -172,8 +172,11 @@ int main(int argc, char** argv) {
     const struct {
         int n, shift;
         bool plain;
-    } cases[] = {{256, 128, true},     {1024, 512, true}, {4096, 2048, true},
-                 {16384, 8192, true}, {16384, 128, false}};
+    } cases[] = {{256, 128, true},
+                 {1024, 512, true},
+                 {4096, 2048, true},
+                 {16384, 8192, true},
+                 {16384, 128, false}};
     std::printf("%-14s %10s %10s %8s %10s %12s\n", "N / shift", "fast ms", "plain ms", "plain/fast",
                 "ours/SoX", "peak +KiB");
     for (const auto& c : cases) {
@@ -188,7 +191,8 @@ int main(int argc, char** argv) {
         double plain = c.plain && !fast_only ? time_paint(paint_spectrogram_reference, 1) : -1;
         char label[32], plain_text[32], ratio[32], sox_ratio[32];
         std::snprintf(label, sizeof label, "%d / %d", c.n, c.shift);
-        std::snprintf(plain_text, sizeof plain_text, c.plain && !fast_only ? "%.1f" : "(skipped)", plain);
+        std::snprintf(plain_text, sizeof plain_text, c.plain && !fast_only ? "%.1f" : "(skipped)",
+                      plain);
         std::snprintf(ratio, sizeof ratio, c.plain && !fast_only ? "%.0fx" : "-", plain / fast);
         std::snprintf(sox_ratio, sizeof sox_ratio, sox > 0 ? "%.4f" : "-", fast / sox);
         std::printf("%-14s %10.1f %10s %8s %10s %12ld\n", label, fast, plain_text, ratio, sox_ratio,

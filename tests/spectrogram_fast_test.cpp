@@ -106,11 +106,13 @@ struct FastPaintTest : ::testing::Test {
         for (int y = 0; y < SCREEN_HEIGHT; y++)
             for (int x = 0; x < SCREEN_WIDTH; x++)
                 framebuffer.pixels[y][x] = (unsigned char)((x * 7 + y * 13) & 0xff);
-        setviewport(6, 23, 6 + spectrogram_canvas->width - 2, 23 + spectrogram_canvas->height - 2, 1);
+        setviewport(6, 23, 6 + spectrogram_canvas->width - 2, 23 + spectrogram_canvas->height - 2,
+                    1);
         setfillstyle(SOLID_FILL, 3);
         procedure(spectrogram_canvas);
         Screen s;
-        s.pixels.assign(&framebuffer.pixels[0][0], &framebuffer.pixels[0][0] + sizeof framebuffer.pixels);
+        s.pixels.assign(&framebuffer.pixels[0][0],
+                        &framebuffer.pixels[0][0] + sizeof framebuffer.pixels);
         getfillsettings(&s.fill);
         s.first_sample = sg_first_sample->real_value;
         s.segments = sg_segments->real_value;
@@ -151,8 +153,7 @@ TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
         long max_columns = std::max(1L, (long)(budget / (n + 64)));
         unsigned long most = (unsigned long)std::min<long>(max_columns * effective_shift, 400000);
         unsigned long samples = pick<unsigned long>(
-            {0, 1, 2, (unsigned long)uniform(3, 40), (unsigned long)uniform(1, (int)most),
-             most});
+            {0, 1, 2, (unsigned long)uniform(3, 40), (unsigned long)uniform(1, (int)most), most});
         unsigned long written = pick<unsigned long>(
             {samples, samples, samples / 2, (unsigned long)uniform(0, (int)samples)});
         int trailing = pick({0, 0, uniform(1, 64), n + uniform(0, 40)});
@@ -176,8 +177,8 @@ TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
         sg_min_frequency->real_value = min_f;
         sg_max_frequency->real_value = max_f;
         double first = pick({1.0, 0.0, real(-100, (double)samples), real(1, (double)samples / 2)});
-        double segments = pick({(double)samples - 1, real(0, (double)samples), 1.0,
-                                real(0, 5.0 * samples), 0.0});
+        double segments =
+            pick({(double)samples - 1, real(0, (double)samples), 1.0, real(0, 5.0 * samples), 0.0});
         set_fields(first, segments, n, shift);
         wf_time_unit->value = uniform(1, 2);
         show_grid = (short)uniform(0, 1);

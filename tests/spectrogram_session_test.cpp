@@ -119,8 +119,9 @@ TEST_F(SpectrogramSession, ApplyDrawsTheToneAsABrightBandUnderTheAxes) {
 TEST_F(SpectrogramSession, KeysOverTheCanvas) {
     // Plus halves the frequency range (the band moves up), G takes the grid
     // away, space writes the read-out at the top left.
-    run(start() + "move 300 400\nkey +\nshot plus.png\nkey g\nshot grid.png\nkey Space\n"
-                  "shot readout.png\n");
+    run(start() +
+        "move 300 400\nkey +\nshot plus.png\nkey g\nshot grid.png\nkey Space\n"
+        "shot readout.png\n");
     Picture plus, grid, readout;
     ASSERT_TRUE(plus.load(folder.file("plus.png")));
     ASSERT_TRUE(grid.load(folder.file("grid.png")));

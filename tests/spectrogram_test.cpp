@@ -90,7 +90,9 @@ struct SpectrogramTest : ::testing::Test {
         event_buttons = buttons;
         call_procedure(spectrogram_event, spectrogram_canvas);
     }
-    static unsigned char pixel(int x, int y) { return framebuffer.pixels[CANVAS_Y + y][CANVAS_X + x]; }
+    static unsigned char pixel(int x, int y) {
+        return framebuffer.pixels[CANVAS_Y + y][CANVAS_X + x];
+    }
     // Pixels of the plot area painted in the magnitude colours 16..255.
     static int cells(int x0 = LEFT, int x1 = RIGHT) {
         int n = 0;
@@ -395,7 +397,8 @@ TEST_F(SpectrogramTest, ABandUpOrLeftOrAClickChangesNothing) {
         // The band is erased and nothing is repainted: the screen is as it
         // was, but for the single point the press drew in copy mode.
         int changed = 0;
-        for (size_t i = 0; i < screen.size(); i++) changed += screen[i] != (&framebuffer.pixels[0][0])[i];
+        for (size_t i = 0; i < screen.size(); i++)
+            changed += screen[i] != (&framebuffer.pixels[0][0])[i];
         EXPECT_LE(changed, 1);
     }
 }
