@@ -233,3 +233,38 @@ TEST_F(FastPaintTest, RowsOnlySomeColumnsReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// A real field takes whatever the user types that atof reads: "nan", "inf"
+// and numbers beyond the double range too.
+TEST_F(FastPaintTest, FieldsThatAreNoNumbers) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    Widget* const fields[] = {sg_first_sample,  sg_segments,      sg_min_frequency,
+                              sg_max_frequency, sg_min_amplitude, sg_max_amplitude};
+    for (Widget* field : fields) {
+        for (double value : {nan, inf, -inf}) {
+            for (int scale = 1; scale <= 3; scale++) {
+                make_signal(2, 5000, 5000, 10, 8000);
+                sg_window->value = WINDOW_RAISED_COS;
+                window_mean = compute_window_mean(256, sg_window->value);
+                sg_amplitude_scale->value = scale;
+                sg_min_amplitude->real_value = 0.01;
+                sg_max_amplitude->real_value = 32767;
+                sg_min_frequency->real_value = 0;
+                sg_max_frequency->real_value = 4000;
+                set_fields(1, 4999, 256, 16);
+                field->real_value = value;
+                spectrogram_canvas->width = 629;
+                spectrogram_canvas->height = 212;
+                expect_same(std::string(field->label) + " " + std::to_string(value) + ", scale " +
+                            std::to_string(scale));
+                EXPECT_GE(sg_first_sample->real_value, 1);
+                EXPECT_GE(sg_segments->real_value, 1);
+                EXPECT_LE(sg_first_sample->real_value + sg_segments->real_value, 5000);
+            }
+        }
+    }
+}
+
+}  // namespace
