@@ -198,6 +198,27 @@ int main(int argc, char** argv) {
         std::printf("%-14s %10.1f %10s %8s %10s %12ld\n", label, fast, plain_text, ratio, sox_ratio,
                     grown);
     }
+    // The corner: a Maximum frequency just above the Nyquist frequency where
+    // the row of bin N/2 is reached only by the last bin's bar, which is
+    // drawn only when that bin is the loudest of its row. A column's pixel
+    // on that row is final only once a later column drew it there.
+    sg_fft_length->int_value = 16384;
+    fft_length_changed(sg_fft_length);
+    sg_shift_step->int_value = 128;
+    for (double max_f = RATE / 2.0 + 1;; max_f += 1) {
+        double scale = (201 - 3) / (0 - max_f), step = scale * RATE / 16384;
+        short edge = scale_clamp(8192, step, 201, 3, 201);
+        short last = scale_clamp(8191, step, 201, 3, 201);
+        if (edge < last && last == scale_clamp(8190, step, 201, 3, 201)) {
+            sg_max_frequency->real_value = max_f;
+            break;
+        }
+    }
+    double corner = time_paint(paint_spectrogram, 1);
+    std::printf(
+        "16384 / 128 with Maximum frequency %g (the row of bin N/2 alone, at about the "
+        "plain loop's cost): %.1f ms\n",
+        sg_max_frequency->real_value, corner);
     std::printf("peak resident memory of the whole run: %ld KiB\n", peak_kib());
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
