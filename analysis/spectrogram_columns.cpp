@@ -80,6 +80,32 @@ struct SampleWindow {
     }
 };
 
+// Paints the pixels of columns xa..xb that are still open with the colours
+// of their rows, in runs of one colour down each pixel column, and marks
+// them final.
+void paint_open_pixels(PaintMask* mask, const std::vector<short>& row_colour, int xa, int xb) {
+    const Span1 ys = mask->ys;
+    for (int x = xa; x <= xb; x++) {
+        if (mask->open[x - mask->xs.lo] == 0) continue;
+        int y = ys.lo;
+        while (y <= ys.hi) {
+            short colour = row_colour[y - ys.lo];
+            if (colour < 0 || mask->is_done(x, y)) {
+                y++;
+                continue;
+            }
+            int end = y;
+            while (end + 1 <= ys.hi && row_colour[end + 1 - ys.lo] == colour &&
+                   !mask->is_done(x, end + 1))
+                end++;
+            setfillstyle(SOLID_FILL, colour);
+            bar(x, y, x, end);
+            for (int r = y; r <= end; r++) mask->mark(x, r);
+            y = end + 1;
+        }
+    }
+}
+
 }  // namespace
 
 void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
@@ -137,27 +163,7 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
             last_column = false;
         }
 
-        // Paint the pixels still open, in runs of one colour down each pixel
-        // column.
-        for (int x = xa; x <= xb; x++) {
-            if (mask.open[x - mask.xs.lo] == 0) continue;
-            int y = mask.ys.lo;
-            while (y <= mask.ys.hi) {
-                short c0 = row_colour[y - mask.ys.lo];
-                if (c0 < 0 || mask.is_done(x, y)) {
-                    y++;
-                    continue;
-                }
-                int y_end = y;
-                while (y_end + 1 <= mask.ys.hi && row_colour[y_end + 1 - mask.ys.lo] == c0 &&
-                       !mask.is_done(x, y_end + 1))
-                    y_end++;
-                setfillstyle(SOLID_FILL, c0);
-                bar(x, y, x, y_end);
-                for (int r = y; r <= y_end; r++) mask.mark(x, r);
-                y = y_end + 1;
-            }
-        }
+        paint_open_pixels(&mask, row_colour, xa, xb);
         if (key_pending()) break;
     }
     // The plain paint leaves the fill style of the last column's last bar.
