@@ -101,6 +101,9 @@ typedef void (*ColumnsProcedure)(SampleStream* stream, const ColumnPlan& plan);
 
 void paint_with(Widget* widget, ColumnsProcedure columns) {
     if (!signal_loaded) return;
+    // A band on the old picture is gone with it (its release may have
+    // happened outside the canvas, where this window never heard of it).
+    band.dragging = 0;
     Widget* canvas = widget && widget->kind == WK_CANVAS ? widget : spectrogram_canvas;
     correct_fields();
     compute_view(canvas);
@@ -176,8 +179,14 @@ void drag_event(Widget* widget) {
         return;
     }
     if (event_buttons != 0) {
+        // The drag goes on over a fresh picture; the band is drawn again so
+        // that the next move erases it instead of leaving it behind.
         setwritemode(COPY_PUT);
         paint_spectrogram(widget);
+        band.dragging = 1;
+        setwritemode(XOR_PUT);
+        setcolor(WHITE);
+        rectangle(band.x0, band.y0, band.x1, band.y1);
         return;
     }
     band.dragging = 0;

@@ -411,6 +411,11 @@ TEST_F(SpectrogramTest, AnotherEventWithAButtonHeldRepaintsAndKeepsTheDrag) {
     fill_canvas(MAGENTA);
     event(EV_MOTION, 265, 101, 1);
     EXPECT_NE(MAGENTA, pixel(300, 150));
+    // The band is drawn again over the new picture, and the next move
+    // erases it.
+    unsigned char edge = pixel(200, 101) ^ WHITE;
+    event(EV_DRAG, 250, 90, 1);
+    EXPECT_EQ(edge, pixel(200, 101));
     double segments = sg_segments->real_value;
     event(EV_BUTTON_CHANGE + 10, 265, 101, 0);
     EXPECT_NE(segments, sg_segments->real_value);  // the drag went on to zoom
@@ -436,6 +441,18 @@ TEST_F(SpectrogramTest, AKeyDuringALongPaintStopsItAndIsThenHandled) {
     EXPECT_EQ('+', key);
     event(key, 300, 100);
     EXPECT_EQ(4000, sg_max_frequency->real_value);
+}
+
+TEST_F(SpectrogramTest, ABandReleasedOutsideTheCanvasIsForgottenByTheNextPaint) {
+    read(mono_16bit(sinusoid(44100, 700, 9000, 22050), 22050));
+    apply();
+    event(EV_LEFT_PRESS, 165, 51, 1);
+    event(EV_DRAG, 265, 101, 1);
+    // The release happens outside; the window is painted again.
+    call_procedure(paint_spectrogram, spectrogram_canvas);
+    double segments = sg_segments->real_value;
+    event(EV_MOTION, 300, 120);
+    EXPECT_EQ(segments, sg_segments->real_value);
 }
 
 TEST_F(SpectrogramTest, CopyWaveformLimitsTakesTheStretchAndKeepsTheDrawnFlag) {
