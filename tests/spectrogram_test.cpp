@@ -455,6 +455,22 @@ TEST_F(SpectrogramTest, ABandReleasedOutsideTheCanvasIsForgottenByTheNextPaint) 
     EXPECT_EQ(segments, sg_segments->real_value);
 }
 
+TEST_F(SpectrogramTest, APaintLeavesTheReadersStreamAlone) {
+    read(mono_16bit(sinusoid(20000, 700, 9000, 22050), 22050));
+    // A paint that runs while a read or a filter run has its stream open
+    // (a message shown in the middle of it) reads through a stream of its own.
+    ASSERT_TRUE(folder.write("other.bin", std::string(1000, 'x')));
+    FILE* other = std::fopen("other.bin", "rb");
+    ASSERT_NE(nullptr, other);
+    ASSERT_EQ(0, std::fseek(other, 123, SEEK_SET));
+    wav_stream = other;
+    apply();
+    EXPECT_EQ(other, wav_stream);
+    EXPECT_EQ(123, std::ftell(other));
+    EXPECT_GT(cells(), 0);
+    close_wav_stream();
+}
+
 TEST_F(SpectrogramTest, CopyWaveformLimitsTakesTheStretchAndKeepsTheDrawnFlag) {
     read(mono_8bit(20000));
     apply();
