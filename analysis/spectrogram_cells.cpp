@@ -40,10 +40,24 @@ struct Column {
     }
     double value(int k) const { return cell_value(magnitude(k), scale); }
 
+    // The largest power of bins lo..hi, in four independent lanes (the
+    // powers are finite, so the order of the comparisons does not matter).
+    double largest_power(int lo, int hi) const {
+        double m0 = power[lo], m1 = m0, m2 = m0, m3 = m0;
+        int k = lo + 1;
+        for (; k + 3 <= hi; k += 4) {
+            m0 = power[k] > m0 ? power[k] : m0;
+            m1 = power[k + 1] > m1 ? power[k + 1] : m1;
+            m2 = power[k + 2] > m2 ? power[k + 2] : m2;
+            m3 = power[k + 3] > m3 ? power[k + 3] : m3;
+        }
+        for (; k <= hi; k++) m0 = power[k] > m0 ? power[k] : m0;
+        return std::max(std::max(m0, m1), std::max(m2, m3));
+    }
+
     // The largest transformed magnitude of bins lo..hi (lo >= 1).
     double largest(int lo, int hi) const {
-        double top_power = power[lo];
-        for (int k = lo + 1; k <= hi; k++) top_power = std::max(top_power, power[k]);
+        double top_power = largest_power(lo, hi);
         double top = std::sqrt(top_power) / half;
         double best = cell_value(top, scale);
         if (scale != SCALE_LOG) return best;
