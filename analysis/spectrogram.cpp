@@ -13,6 +13,7 @@
 #include "analysis/spectrogram_params.h"
 #include "app/messages.h"
 #include "app/plot_axes.h"
+#include "app/rubber_band.h"
 #include "app/signal.h"
 #include "app/spectrum_handoff.h"
 #include "app/windows.h"
@@ -25,11 +26,7 @@ SpectrogramView spectrogram_view;
 
 namespace {
 
-// The rubber band of the zoom drag, in drawing coordinates.
-struct RubberBand {
-    short x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    short dragging = 0;
-};
+// The rubber band of the zoom drag.
 RubberBand band;
 
 constexpr double U32_LIMIT = 4294967295.0;
@@ -169,39 +166,23 @@ void spectrum_at_pointer(Widget* widget, int px) {
 }
 
 void drag_event(Widget* widget) {
-    setwritemode(XOR_PUT);
-    setcolor(WHITE);
-    if (event_code == EV_DRAG) {
-        rectangle(band.x0, band.y0, band.x1, band.y1);
-        band.x1 = (short)(event_x - 1);
-        band.y1 = (short)(event_y - 1);
-        rectangle(band.x0, band.y0, band.x1, band.y1);
-        return;
-    }
-    if (event_buttons != 0) {
-        // The drag goes on over a fresh picture; the band is drawn again so
-        // that the next move erases it instead of leaving it behind.
-        setwritemode(COPY_PUT);
+    switch (drag_band(&band, (short)(event_x - 1), (short)(event_y - 1))) {
+    case BAND_MOVED: return;
+    case BAND_HELD:
         paint_spectrogram(widget);
-        band.dragging = 1;
-        setwritemode(XOR_PUT);
-        setcolor(WHITE);
-        rectangle(band.x0, band.y0, band.x1, band.y1);
+        redraw_band(&band);
         return;
+    case BAND_RELEASED: break;
     }
-    band.dragging = 0;
-    rectangle(band.x0, band.y0, band.x1, band.y1);
-    if (band.x1 > band.x0 && band.y1 > band.y0) {
-        const SpectrogramView& v = spectrogram_view;
-        double s = (band.x0 - v.time_offset) / v.time_scale;
-        if (s < 1) s = 1;
-        sg_first_sample->real_value = truncate_u32(s);
-        sg_segments->real_value = truncate_u32((band.x1 - band.x0) / v.time_scale);
-        sg_min_frequency->real_value = (band.y1 - v.frequency_offset) / v.frequency_scale;
-        sg_max_frequency->real_value = (band.y0 - v.frequency_offset) / v.frequency_scale;
-        setwritemode(COPY_PUT);
-        paint_spectrogram(widget);
-    }
+    if (!band_is_zoom(band)) return;
+    const SpectrogramView& v = spectrogram_view;
+    double s = (band.x0 - v.time_offset) / v.time_scale;
+    if (s < 1) s = 1;
+    sg_first_sample->real_value = truncate_u32(s);
+    sg_segments->real_value = truncate_u32((band.x1 - band.x0) / v.time_scale);
+    sg_min_frequency->real_value = (band.y1 - v.frequency_offset) / v.frequency_scale;
+    sg_max_frequency->real_value = (band.y0 - v.frequency_offset) / v.frequency_scale;
+    paint_spectrogram(widget);
 }
 
 // A key or press with no drag in progress; true when the plot must be
@@ -226,13 +207,7 @@ bool command_event(Widget* widget) {
     case 'G': show_grid = show_grid ? 0 : 1; return true;
     case 'S':
     case EV_MIDDLE_PRESS: spectrum_at_pointer(widget, event_x); return false;
-    case EV_LEFT_PRESS:
-        band.x0 = band.x1 = (short)(event_x - 1);
-        band.y0 = band.y1 = (short)(event_y - 1);
-        band.dragging = 1;
-        setcolor(WHITE);
-        rectangle(band.x0, band.y0, band.x1, band.y1);
-        return false;
+    case EV_LEFT_PRESS: start_band(&band, (short)(event_x - 1), (short)(event_y - 1)); return false;
     case EV_EXTENDED_KEY + 72:
     case EV_EXTENDED_KEY + 80: {
         double d = (max_f - min_f) / 4;

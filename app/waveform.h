@@ -7,6 +7,7 @@
 // Time unit labels the horizontal axis in samples or seconds.
 #pragma once
 
+#include "app/rubber_band.h"
 #include "toolkit/widgets.h"
 
 // Where the last paint put the plot area, and how it mapped the fields onto
@@ -18,13 +19,8 @@ struct WaveformMapping {
 };
 extern WaveformMapping waveform_mapping;
 
-// The rectangle dragged with the left button: (x0, y0) where the button went
-// down, (x1, y1) following the pointer; drawn in XOR while dragging is 1.
-struct WaveformBand {
-    short x0, y0, x1, y1;
-    short dragging;
-};
-extern WaveformBand waveform_band;
+// The rectangle dragged with the left button to zoom.
+extern RubberBand waveform_band;
 
 // Clears the canvas and draws the axes and the samples of the stretch.
 void paint_waveform(Widget* widget);

@@ -13,7 +13,7 @@
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 
-WaveformBand waveform_band;
+RubberBand waveform_band;
 
 enum {
     KEY_UP = EV_EXTENDED_KEY + 72,
@@ -37,47 +37,26 @@ static void show_read_out(short px, short py) {
     outtextxy(m.left + 2, m.top, plot_text);
 }
 
-static void draw_band() {
-    const WaveformBand& b = waveform_band;
-    rectangle(b.x0, b.y0, b.x1, b.y1);
-}
-
 // An event while the band is being dragged.
 static void drag_event(Widget* widget, short px, short py) {
-    WaveformBand& b = waveform_band;
-    setwritemode(XOR_PUT);
-    setcolor(WHITE);
-    if (event_code == EV_DRAG) {
-        draw_band();
-        b.x1 = px;
-        b.y1 = py;
-        draw_band();
-        return;
-    }
-    if (event_buttons != 0) {
-        // The drag goes on over a fresh picture; the band is drawn again so
-        // that the next move erases it instead of leaving it behind.
-        setwritemode(COPY_PUT);
+    RubberBand& b = waveform_band;
+    switch (drag_band(&b, px, py)) {
+    case BAND_MOVED: return;
+    case BAND_HELD:
         paint_waveform(widget);
-        b.dragging = 1;
-        setwritemode(XOR_PUT);
-        setcolor(WHITE);
-        draw_band();
+        redraw_band(&b);
         return;
+    case BAND_RELEASED: break;
     }
-    b.dragging = 0;
-    draw_band();
-    if (b.x1 > b.x0 && b.y1 > b.y0) {
-        const WaveformMapping& m = waveform_mapping;
-        double first = (b.x0 - m.xo) / m.xs;
-        if (first < 1) first = 1;
-        wf_first_sample->real_value = std::trunc(first);
-        wf_segments->real_value = std::trunc((b.x1 - b.x0) / m.xs);
-        wf_min_signal->real_value = (b.y1 - m.yo) / m.ys;
-        wf_max_signal->real_value = (b.y0 - m.yo) / m.ys;
-        setwritemode(COPY_PUT);
-        paint_waveform(widget);
-    }
+    if (!band_is_zoom(b)) return;
+    const WaveformMapping& m = waveform_mapping;
+    double first = (b.x0 - m.xo) / m.xs;
+    if (first < 1) first = 1;
+    wf_first_sample->real_value = std::trunc(first);
+    wf_segments->real_value = std::trunc((b.x1 - b.x0) / m.xs);
+    wf_min_signal->real_value = (b.y1 - m.yo) / m.ys;
+    wf_max_signal->real_value = (b.y0 - m.yo) / m.ys;
+    paint_waveform(widget);
 }
 
 // The spectrum of the block that starts at the sample under the pointer.
@@ -87,19 +66,6 @@ static void show_spectrum_at(Widget* widget, short px) {
     if (n < 0) n = 0;
     sp_first_sample->real_value = std::trunc(n);
     show_spectrum(widget);
-}
-
-// The band starts as one point, drawn in XOR like the band itself, so that
-// the first move or the release puts back the pixel under it whatever its
-// colour.
-static void start_band(short px, short py) {
-    WaveformBand& b = waveform_band;
-    b.x0 = b.x1 = px;
-    b.y0 = b.y1 = py;
-    b.dragging = 1;
-    setwritemode(XOR_PUT);
-    setcolor(WHITE);
-    draw_band();
 }
 
 void waveform_event(Widget* widget) {
@@ -138,7 +104,7 @@ void waveform_event(Widget* widget) {
     case 'G': show_grid = show_grid ? 0 : 1; break;
     case 'S':
     case EV_MIDDLE_PRESS: show_spectrum_at(widget, px); return;
-    case EV_LEFT_PRESS: start_band(px, py); return;
+    case EV_LEFT_PRESS: start_band(&waveform_band, px, py); return;
     default: return;
     }
     paint_waveform(widget);

@@ -92,18 +92,6 @@ static void set_frequency_span(double factor) {
     sp_max_frequency->real_value = lo + factor * (sp_max_frequency->real_value - lo);
 }
 
-static void start_drag(int px, int py) {
-    RubberBand& b = spectrum_band;
-    b.x0 = b.x1 = (short)(px - 1);
-    b.y0 = b.y1 = (short)(py - 1);
-    b.dragging = 1;
-    setcolor(WHITE);
-    // Drawn in XOR like every later band, so erasing it puts back the pixel.
-    setwritemode(XOR_PUT);
-    rectangle(b.x0, b.y0, b.x1, b.y1);
-    setwritemode(COPY_PUT);
-}
-
 // A key or a press with no drag in progress; true when the plot must be
 // drawn again.
 static bool handle_command(int code, int px, int py) {
@@ -126,7 +114,7 @@ static bool handle_command(int code, int px, int py) {
     case '}': sp_first_sample->real_value += 1; return true;
     case KEY_UP: move_amplitude(true, scale); return true;
     case KEY_DOWN: move_amplitude(false, scale); return true;
-    case EV_LEFT_PRESS: start_drag(px, py); return false;
+    case EV_LEFT_PRESS: start_band(&spectrum_band, (short)(px - 1), (short)(py - 1)); return false;
     default: return false;
     }
 }
@@ -135,44 +123,30 @@ static bool handle_command(int code, int px, int py) {
 static void zoom_to_band() {
     const RubberBand& b = spectrum_band;
     const SpectrumMapping& m = spectrum_mapping;
-    if (!(b.x1 > b.x0 && b.y1 > b.y0)) return;
+    if (!band_is_zoom(b)) return;
     sp_max_frequency->real_value = (b.x1 - m.x_offset) / m.x_scale;
     sp_min_frequency->real_value = (b.x0 - m.x_offset) / m.x_scale;
     double upper = (b.y0 - m.y_offset) / m.y_scale;
     double lower = (b.y1 - m.y_offset) / m.y_scale;
     sp_max_amplitude->real_value = magnitude_at(upper, spectrum_amplitude_scale());
     sp_min_amplitude->real_value = magnitude_at(lower, spectrum_amplitude_scale());
-    setwritemode(COPY_PUT);
     paint_spectrum(spectrum_canvas);
 }
 
 static void handle_drag(int px, int py) {
     RubberBand& b = spectrum_band;
-    setwritemode(XOR_PUT);
-    setcolor(WHITE);
-    if (event_code == EV_DRAG) {
-        rectangle(b.x0, b.y0, b.x1, b.y1);
-        b.x1 = (short)(px - 1);
-        b.y1 = (short)(py - 1);
-        rectangle(b.x0, b.y0, b.x1, b.y1);
-    } else if (event_buttons != 0) {
-        // The drag goes on over a fresh plot: the band is drawn again on it,
-        // so the next move erases it rather than leaving it behind.
-        setwritemode(COPY_PUT);
+    switch (drag_band(&b, (short)(px - 1), (short)(py - 1))) {
+    case BAND_MOVED: return;
+    case BAND_HELD:
+        // A refused repaint leaves no plot for the drag to go on over.
         paint_spectrum(spectrum_canvas);
-        if (spectrum_drawn) {
-            setwritemode(XOR_PUT);
-            setcolor(WHITE);
-            rectangle(b.x0, b.y0, b.x1, b.y1);
-        } else {
+        if (spectrum_drawn)
+            redraw_band(&b);
+        else
             b.dragging = 0;
-        }
-    } else {
-        b.dragging = 0;
-        rectangle(b.x0, b.y0, b.x1, b.y1);
-        zoom_to_band();
+        return;
+    case BAND_RELEASED: zoom_to_band(); return;
     }
-    setwritemode(COPY_PUT);
 }
 
 void spectrum_event(Widget*) {

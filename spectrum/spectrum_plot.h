@@ -2,6 +2,7 @@
 // signal, magnitude against frequency, and its listing as numbers.
 #pragma once
 
+#include "app/rubber_band.h"
 #include "toolkit/widgets.h"
 
 // Where the last paint put the plot area and how it mapped frequencies and
@@ -15,12 +16,7 @@ struct SpectrumMapping {
 };
 extern SpectrumMapping spectrum_mapping;
 
-// The rubber band of a zoom by dragging: (x0, y0) where the drag started,
-// (x1, y1) where the pointer is now.
-struct RubberBand {
-    short x0, y0, x1, y1;
-    short dragging;
-};
+// The rubber band of a zoom by dragging.
 extern RubberBand spectrum_band;
 
 // Notify of the Plot button: closes the parameter windows, opens the

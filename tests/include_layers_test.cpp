@@ -13,30 +13,35 @@ namespace {
 
 enum Floor { PLATFORM, KERNEL, TOOLKIT, BASE, PROCEDURES, FILES_WINDOW, TOP, OTHER };
 
-const char* const FLOOR_NAMES[] = {"platform", "kernel",       "toolkit", "base",
+const char* const FLOOR_NAMES[] = {"platform",   "kernel",       "toolkit", "base",
                                    "procedures", "files window", "top",     "other"};
 
 // The files of the two kernels: everything else in analysis/ and spectrum/
 // is a window procedure.
-const std::set<std::string> KERNEL_FILES = {
-    "analysis/analysis_window", "analysis/fft",          "analysis/fft_length",
-    "analysis/fht",             "analysis/pair",         "analysis/real_fft",
-    "analysis/twiddle",         "spectrum/biquad_cascade", "spectrum/biquad_file",
-    "spectrum/filter_output",   "spectrum/filter_stream", "spectrum/wav_samples",
-    "spectrum/wav_writer"};
+const std::set<std::string> KERNEL_FILES = {"analysis/analysis_window",
+                                            "analysis/fft",
+                                            "analysis/fft_length",
+                                            "analysis/fht",
+                                            "analysis/pair",
+                                            "analysis/real_fft",
+                                            "analysis/twiddle",
+                                            "spectrum/biquad_cascade",
+                                            "spectrum/biquad_file",
+                                            "spectrum/filter_output",
+                                            "spectrum/filter_stream",
+                                            "spectrum/wav_samples",
+                                            "spectrum/wav_writer"};
 
 // The base of app/: everything else in app/ is a window procedure, the
 // Files window or the top.
-const std::set<std::string> BASE_FILES = {"app/messages",   "app/palette",          "app/plot_axes",
-                                          "app/signal",     "app/spectrum_handoff", "app/wav_chunks",
-                                          "app/windows"};
+const std::set<std::string> BASE_FILES = {"app/messages",    "app/palette", "app/plot_axes",
+                                          "app/rubber_band", "app/signal",  "app/spectrum_handoff",
+                                          "app/wav_chunks",  "app/windows"};
 const std::set<std::string> FILES_WINDOW_FILES = {"app/files_window", "app/file_list",
                                                   "app/sound_programs"};
 const std::set<std::string> TOP_FILES = {"app/layout", "app/program", "app/main"};
 
-std::string without_extension(const std::string& path) {
-    return path.substr(0, path.rfind('.'));
-}
+std::string without_extension(const std::string& path) { return path.substr(0, path.rfind('.')); }
 
 std::string folder_of(const std::string& path) { return path.substr(0, path.find('/')); }
 
@@ -107,9 +112,8 @@ void list_sources(const std::string& root, const std::string& folder,
     if (!dir) return;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.size() > 2 &&
-            (name.compare(name.size() - 2, 2, ".h") == 0 ||
-             (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)))
+        if (name.size() > 2 && (name.compare(name.size() - 2, 2, ".h") == 0 ||
+                                (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)))
             out->push_back(folder + "/" + name);
     }
     closedir(dir);
@@ -178,7 +182,8 @@ TEST(IncludeLayers, TheTableCatchesEachKindOfUpwardInclude) {
     };
     for (const auto& c : cases) {
         bool forbidden = false;
-        for (const ForbiddenPair& pair : FORBIDDEN) forbidden = forbidden || pair.matches(c.include);
+        for (const ForbiddenPair& pair : FORBIDDEN)
+            forbidden = forbidden || pair.matches(c.include);
         EXPECT_EQ(c.forbidden, forbidden) << c.include.from << " -> " << c.include.to;
     }
 }
