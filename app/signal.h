@@ -9,6 +9,9 @@
 
 #include "spectrum/wav_samples.h"
 
+// The widest sample the signal state describes, in bytes: 64-bit floats.
+constexpr int SIGNAL_MAX_SAMPLE_BYTES = 8;
+
 extern int signal_loaded;                // 1 once some file passed every check
 extern unsigned short channels;
 extern double sampling_rate;

@@ -1,18 +1,25 @@
 // The RIFF chunk walk: reports every chunk and format field of a file and,
 // on an uncompressed mono PCM file, leaves the signal state.
 //
-// The walk ends on any file: a short read is the end of the file, and a
-// chunk size that would move the position backwards (by wrapping around 32
-// bits) ends it too.
+// The walk ends on any file: a short read is the end of the file, and
+// positions are 64-bit, so no chunk size can move the walk backwards. A RIFF
+// size of FFFFFFFFh or FFFFFFF8h (what a recorder writes that could not go
+// back to fill in the size) means the chunks run to the end of the file.
 #include "app/wav_chunks.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "app/messages.h"
 #include "app/signal.h"
 #include "app/windows.h"
+#include "platform/file_open.h"
 #include "toolkit/frames.h"
+
+WavReportSink wav_report_sink = show_message;
 
 enum {
     TAG_NONE = 0x0000,  // no format chunk read yet
@@ -79,7 +86,7 @@ static bool read_id(char id[5]) {
 static bool read_and_print_u16(const char* format) {
     unsigned value;
     if (!read_u16(&value)) return false;
-    show_message(format, value);
+    wav_report_sink(format, value);
     return true;
 }
 
@@ -90,11 +97,11 @@ static bool read_format_specific(unsigned tag) {
         if (!read_and_print_u16("  %u samples per block\n")) return false;
         unsigned pairs;
         if (!read_u16(&pairs)) return false;
-        show_message("  %u coefficients:\n", pairs);
+        wav_report_sink("  %u coefficients:\n", pairs);
         for (unsigned i = 0; i < pairs; i++) {
             unsigned first, second;
             if (!read_u16(&first) || !read_u16(&second)) return false;
-            show_message("    %u  %u\n", first, second);
+            wav_report_sink("    %u  %u\n", first, second);
         }
         return true;
     }
@@ -112,19 +119,19 @@ static bool read_format(unsigned* tag) {
     unsigned value, bits;
     uint32_t rate, bytes_per_second;
     if (!read_u16(tag)) return false;
-    show_message("  Format tag %04Xh:  %s", *tag, format_tag_name(*tag));
+    wav_report_sink("  Format tag %04Xh:  %s", *tag, format_tag_name(*tag));
     if (!read_u16(&value)) return false;
     channels = (unsigned short)value;
-    show_message("  %u channels\n", value);
+    wav_report_sink("  %u channels\n", value);
     if (!read_u32(&rate)) return false;
     sampling_rate = (double)rate;
-    show_message("  %lu samples per second\n", (unsigned long)rate);
+    wav_report_sink("  %lu samples per second\n", (unsigned long)rate);
     if (!read_u32(&bytes_per_second)) return false;
-    show_message("  %lu average bytes per second\n", (unsigned long)bytes_per_second);
+    wav_report_sink("  %lu average bytes per second\n", (unsigned long)bytes_per_second);
     if (!read_and_print_u16("  Block align %u\n")) return false;
     if (!read_u16(&bits)) return false;
     bytes_per_sample = (unsigned short)(bits / 8);
-    show_message("  %u bits per sample\n", bits);
+    wav_report_sink("  %u bits per sample\n", bits);
     if (*tag == TAG_PCM) return true;
     if (!read_and_print_u16("  %u bytes of extra information\n")) return false;
     return read_format_specific(*tag);
@@ -132,30 +139,47 @@ static bool read_format(unsigned* tag) {
 
 enum WalkResult { WALK_DONE, WALK_DATA_BEFORE_FORMAT };
 
-static WalkResult walk_chunks(uint32_t end, unsigned* tag, bool* data_found) {
-    uint32_t position = 12;
+// The size field that a streaming recorder leaves unfilled.
+static bool size_unknown(uint32_t size) { return size == 0xFFFFFFFFu || size == 0xFFFFFFF8u; }
+
+// Length of the open file, or 0 when it can't be told; leaves the position
+// where it was.
+static uint64_t file_length(FILE* file) {
+    off_t here = ftello(file);
+    if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return 0;
+    off_t end = ftello(file);
+    if (fseeko(file, here, SEEK_SET) != 0 || end < 0) return 0;
+    return (uint64_t)end;
+}
+
+static WalkResult walk_chunks(uint64_t end, uint64_t length, unsigned* tag, bool* data_found) {
+    uint64_t position = 12;
     while (position < end) {
         char id[5];
         uint32_t size;
-        if (std::fseek(wav_stream, (long)position, SEEK_SET) != 0) break;
+        if (position > (uint64_t)INT64_MAX || fseeko(wav_stream, (off_t)position, SEEK_SET) != 0)
+            break;
         if (!read_id(id) || !read_u32(&size)) break;
-        uint32_t next = position + 8 + size + (size & 1);
-        show_message("Chunk ID: %s; Size %lu\n", id, (unsigned long)size);
+        bool is_data = std::memcmp(id, "data", 4) == 0;
+        // A streamed data chunk holds whatever the file holds after its header.
+        uint64_t contents = size;
+        if (is_data && size == 0xFFFFFFFFu) contents = length > position + 8 ? length - position - 8 : 0;
+        uint64_t next = position + 8 + contents + (contents & 1);
+        wav_report_sink("Chunk ID: %s; Size %llu\n", id, (unsigned long long)contents);
         if (std::memcmp(id, "fmt ", 4) == 0) {
             // A format cut short by the end of the file is no format.
             if (!read_format(tag)) {
                 *tag = TAG_NONE;
                 break;
             }
-        } else if (std::memcmp(id, "data", 4) == 0) {
+        } else if (is_data) {
             if (*tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
-            data_offset = position + 8;
-            sample_count = bytes_per_sample ? size / bytes_per_sample : 0;
+            data_offset = (unsigned long)(position + 8);
+            sample_count = bytes_per_sample ? (unsigned long)(contents / bytes_per_sample) : 0;
             *data_found = true;
         } else {
-            show_message("Warning: Unknown chunk\n");
+            wav_report_sink("Warning: Unknown chunk\n");
         }
-        if (next <= position) break;
         position = next;
     }
     return WALK_DONE;
@@ -163,32 +187,27 @@ static WalkResult walk_chunks(uint32_t end, unsigned* tag, bool* data_found) {
 
 // Ends the report with its last message and closes the file.
 static bool fail(const char* message) {
-    show_message("%s", message);
+    wav_report_sink("%s", message);
     close_wav_stream();
     return false;
 }
 
-bool read_wav_chunks(const char* name) {
+bool report_wav_stream(const char* name) {
     unsigned tag = TAG_NONE;
-    close_wav_stream();
-    wav_stream = std::fopen(name, "rb");
-    if (!wav_stream) {
-        show_message("File %s not found\n", name);
-        return false;
-    }
-    show_message("Reading file %s:\n", name);
+    wav_report_sink("Reading file %s:\n", name);
     char id[5];
     if (!read_id(id) || std::memcmp(id, "RIFF", 4) != 0) return fail("Not a RIFF format file\n");
     close_frame(files_frame);
     // A file that ends here has no size and no form type.
     uint32_t riff_size = 0;
     read_u32(&riff_size);
-    uint32_t end = riff_size + 8;
-    show_message("File size: %lu bytes\n", (unsigned long)end);
+    uint64_t length = file_length(wav_stream);
+    uint64_t end = size_unknown(riff_size) ? length : (uint64_t)riff_size + 8;
+    wav_report_sink("File size: %llu bytes\n", (unsigned long long)end);
     if (!read_id(id) || std::memcmp(id, "WAVE", 4) != 0) return fail("Not a WAVE file\n");
 
     bool data_found = false;
-    if (walk_chunks(end, &tag, &data_found) == WALK_DATA_BEFORE_FORMAT)
+    if (walk_chunks(end, length, &tag, &data_found) == WALK_DATA_BEFORE_FORMAT)
         return fail("Format chunk not defined before data chunk\n");
     // The sample reader decodes 1 to 4 bytes per sample; a file of any
     // other width would pass as valid and then show nothing.
@@ -199,4 +218,18 @@ bool read_wav_chunks(const char* name) {
 
     close_wav_stream();
     return true;
+}
+
+bool read_wav_chunks(const char* name) {
+    close_wav_stream();
+    OpenFailure why = OPEN_OK;
+    wav_stream = open_regular_file(name, &why);
+    if (!wav_stream) {
+        if (why == OPEN_NOT_REGULAR)
+            wav_report_sink("File %s is not a regular file\n", name);
+        else
+            wav_report_sink("File %s not found\n", name);
+        return false;
+    }
+    return report_wav_stream(name);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sonolyx needs to build, test and benchmark.
 # Only packages that are missing are installed, so a second run costs seconds.
-# Usage: scripts/setup.sh [--bench]
+# Usage: scripts/setup.sh [--bench] [--fuzz]
 set -euo pipefail
 
 packages=(
@@ -12,9 +12,13 @@ packages=(
   xvfb xauth xdotool x11-xserver-utils imagemagick
   python3
 )
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libfftw3-dev sox ffmpeg)
-fi
+for option in "$@"; do
+  case $option in
+    --bench) packages+=(libbenchmark-dev libfftw3-dev sox ffmpeg) ;;
+    # clang and its libFuzzer, AddressSanitizer and UBSan runtimes
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
