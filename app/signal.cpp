@@ -3,6 +3,9 @@
 #include "app/signal.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "app/windows.h"
 #include "platform/file_open.h"
@@ -11,6 +14,7 @@ int signal_loaded = 0;
 unsigned short channels = 0;
 double sampling_rate = 0.0;
 unsigned short bytes_per_sample = 0;
+SampleFormat sample_format = SAMPLE_PCM;
 unsigned long data_offset = 0;
 unsigned long sample_count = 0;
 FILE* wav_stream = nullptr;
@@ -24,7 +28,35 @@ unsigned long sample_position(unsigned long n) {
     return data_offset + (unsigned long)bytes_per_sample * (n - 1);
 }
 
-short decode_sample_16(const unsigned char* bytes, int width) {
+// A float sample scaled to 16 bits; NaN gives 0.
+static short float_to_16(double x) {
+    double v = x * 32768.0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return v == v ? (short)v : 0;
+}
+
+static short decode_float_16(const unsigned char* bytes, int width) {
+    uint64_t bits = 0;
+    for (int i = width - 1; i >= 0; i--) bits = (bits << 8) | bytes[i];
+    if (width == 4) {
+        uint32_t narrow = (uint32_t)bits;
+        float x;
+        std::memcpy(&x, &narrow, sizeof x);
+        return float_to_16(x);
+    }
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return float_to_16(x);
+}
+
+bool sample_width_supported(int width, SampleFormat format) {
+    if (format == SAMPLE_FLOAT) return width == 4 || width == 8;
+    return width >= 1 && width <= WAV_MAX_SAMPLE_BYTES;
+}
+
+short decode_sample_16(const unsigned char* bytes, int width, SampleFormat format) {
+    if (format == SAMPLE_FLOAT) return sample_width_supported(width, format) ? decode_float_16(bytes, width) : 0;
     switch (width) {
     case 1: return (short)(bytes[0] - 128);
     // Wider samples keep their top 16 bits: the last two bytes.
@@ -56,13 +88,14 @@ void seek_samples(SampleStream* stream, unsigned long n) {
 
 int read_samples(SampleStream* stream, short* out, int count) {
     int width = bytes_per_sample;
-    if (!stream->file || count <= 0 || width < 1 || width > WAV_MAX_SAMPLE_BYTES) return 0;
-    unsigned char bytes[READ_CHUNK * WAV_MAX_SAMPLE_BYTES];
+    SampleFormat format = sample_format;
+    if (!stream->file || count <= 0 || !sample_width_supported(width, format)) return 0;
+    unsigned char bytes[READ_CHUNK * SIGNAL_MAX_SAMPLE_BYTES];
     int done = 0;
     while (done < count) {
         int want = count - done < READ_CHUNK ? count - done : READ_CHUNK;
         int got = (int)std::fread(bytes, (size_t)width, (size_t)want, stream->file);
-        for (int i = 0; i < got; i++) out[done + i] = decode_sample_16(bytes + i * width, width);
+        for (int i = 0; i < got; i++) out[done + i] = decode_sample_16(bytes + i * width, width, format);
         done += got;
         if (got < want) break;
     }

@@ -25,10 +25,25 @@ enum {
     TAG_NONE = 0x0000,  // no format chunk read yet
     TAG_PCM = 0x0001,
     TAG_ADPCM = 0x0002,
+    TAG_IEEE_FLOAT = 0x0003,
     TAG_DVI_ADPCM = 0x0011,
     TAG_SONARC = 0x0021,
     TAG_TRUESPEECH = 0x0022,
-    TAG_CREATIVE_ADPCM = 0x0200
+    TAG_CREATIVE_ADPCM = 0x0200,
+    TAG_EXTENSIBLE = 0xFFFE
+};
+
+// Bytes of a "fmt " chunk's contents up to and including the extra size,
+// and up to the end of the extension of WAVE_FORMAT_EXTENSIBLE.
+enum { FORMAT_WITH_EXTRA_SIZE = 18, EXTENSION_SIZE = 22, FORMAT_WITH_EXTENSION = 40 };
+
+// What the last "fmt " chunk says about the samples.
+enum SampleKind { KIND_NONE, KIND_PCM, KIND_FLOAT };
+
+struct Format {
+    unsigned tag;     // TAG_NONE: no format chunk read yet
+    SampleKind kind;  // the samples as the reader can take them, if at all
+    unsigned bits;    // bits per sample
 };
 
 struct FormatName {
@@ -39,6 +54,7 @@ struct FormatName {
 static const FormatName FORMAT_NAMES[] = {
     {0x0001, "WAVE_FORMAT_PCM\n"},
     {0x0002, "WAVE_FORMAT_ADPCM\n"},
+    {0x0003, "WAVE_FORMAT_IEEE_FLOAT\n"},
     {0x0005, "WAVE_FORMAT_IBM_CVSD\n"},
     {0x0006, "WAVE_FORMAT_ALAW\n"},
     {0x0007, "WAVE_FORMAT_MULAW\n"},
@@ -55,6 +71,7 @@ static const FormatName FORMAT_NAMES[] = {
     {0x0102, "IBM_FORMAT_ALAW\n"},
     {0x0103, "IBM_FORMAT_ADPCM\n"},
     {0x0200, "WAVE_FORMAT_CREATIVE_ADPCM\n"},
+    {0xFFFE, "WAVE_FORMAT_EXTENSIBLE\n"},
 };
 
 static const char* format_tag_name(unsigned tag) {
@@ -113,13 +130,50 @@ static bool read_format_specific(unsigned tag) {
     }
 }
 
+// A sub-format GUID is a format tag in its first two bytes when the other
+// fourteen are these.
+static const unsigned char GUID_BASE[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// The extension of WAVE_FORMAT_EXTENSIBLE: valid bits, channel mask and the
+// sub-format GUID. *sub_tag is the sub-format's tag, TAG_NONE for a GUID of
+// another kind. False when the file ends inside it.
+static bool read_extension(unsigned* sub_tag) {
+    unsigned valid;
+    uint32_t mask;
+    unsigned char g[16];
+    if (!read_u16(&valid)) return false;
+    wav_report_sink("  %u valid bits per sample\n", valid);
+    if (!read_u32(&mask)) return false;
+    wav_report_sink("  Channel mask %08lXh\n", (unsigned long)mask);
+    if (std::fread(g, 1, sizeof g, wav_stream) != sizeof g) return false;
+    bool standard = std::memcmp(g + 2, GUID_BASE, sizeof GUID_BASE) == 0;
+    *sub_tag = standard ? (unsigned)g[0] | ((unsigned)g[1] << 8) : (unsigned)TAG_NONE;
+    // Written as GUIDs are: the first three fields little-endian.
+    wav_report_sink("  Sub-format %02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X:  %s",
+                    g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11],
+                    g[12], g[13], g[14], g[15],
+                    standard ? format_tag_name(*sub_tag) : "WAVE_FORMAT_UNKNOWN\n");
+    return true;
+}
+
+static SampleKind kind_of(unsigned tag) {
+    if (tag == TAG_PCM) return KIND_PCM;
+    if (tag == TAG_IEEE_FLOAT) return KIND_FLOAT;
+    return KIND_NONE;
+}
+
 // The "fmt " chunk's fields, from the start of its contents whatever its
-// size says. False when the file ends inside them.
-static bool read_format(unsigned* tag) {
+// size says; only the two newer formats, float and extensible, look at the
+// size before reading past the first 16 bytes. False when the file ends
+// inside the fields.
+static bool read_format(uint32_t size, Format* format) {
     unsigned value, bits;
     uint32_t rate, bytes_per_second;
-    if (!read_u16(tag)) return false;
-    wav_report_sink("  Format tag %04Xh:  %s", *tag, format_tag_name(*tag));
+    format->kind = KIND_NONE;
+    if (!read_u16(&format->tag)) return false;
+    unsigned tag = format->tag;
+    wav_report_sink("  Format tag %04Xh:  %s", tag, format_tag_name(tag));
     if (!read_u16(&value)) return false;
     channels = (unsigned short)value;
     wav_report_sink("  %u channels\n", value);
@@ -131,10 +185,41 @@ static bool read_format(unsigned* tag) {
     if (!read_and_print_u16("  Block align %u\n")) return false;
     if (!read_u16(&bits)) return false;
     bytes_per_sample = (unsigned short)(bits / 8);
+    format->bits = bits;
+    sample_format = tag == TAG_IEEE_FLOAT ? SAMPLE_FLOAT : SAMPLE_PCM;
     wav_report_sink("  %u bits per sample\n", bits);
-    if (*tag == TAG_PCM) return true;
-    if (!read_and_print_u16("  %u bytes of extra information\n")) return false;
-    return read_format_specific(*tag);
+    if (tag == TAG_PCM) {
+        format->kind = KIND_PCM;
+        return true;
+    }
+    bool newer = tag == TAG_IEEE_FLOAT || tag == TAG_EXTENSIBLE;
+    if (newer && size < FORMAT_WITH_EXTRA_SIZE) {
+        format->kind = kind_of(tag);  // an extensible format without its extension is none
+        return true;
+    }
+    unsigned extra;
+    if (!read_u16(&extra)) return false;
+    wav_report_sink("  %u bytes of extra information\n", extra);
+    if (tag == TAG_IEEE_FLOAT) {
+        format->kind = KIND_FLOAT;
+        return true;
+    }
+    if (tag != TAG_EXTENSIBLE) return read_format_specific(tag);
+    if (extra < EXTENSION_SIZE || size < FORMAT_WITH_EXTENSION) return true;
+    unsigned sub_tag;
+    if (!read_extension(&sub_tag)) return false;
+    format->kind = kind_of(sub_tag);
+    sample_format = format->kind == KIND_FLOAT ? SAMPLE_FLOAT : SAMPLE_PCM;
+    return true;
+}
+
+// Whether the sample reader can take the samples the format describes:
+// PCM of 1 to 4 bytes, IEEE float of 32 or 64 bits.
+static bool readable(const Format& format) {
+    if (format.kind == KIND_PCM)
+        return bytes_per_sample >= 1 && bytes_per_sample <= WAV_MAX_SAMPLE_BYTES;
+    if (format.kind == KIND_FLOAT) return format.bits == 32 || format.bits == 64;
+    return false;
 }
 
 enum WalkResult { WALK_DONE, WALK_DATA_BEFORE_FORMAT };
@@ -152,7 +237,7 @@ static uint64_t file_length(FILE* file) {
     return (uint64_t)end;
 }
 
-static WalkResult walk_chunks(uint64_t end, uint64_t length, unsigned* tag, bool* data_found) {
+static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, bool* data_found) {
     uint64_t position = 12;
     while (position < end) {
         char id[5];
@@ -168,12 +253,13 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, unsigned* tag, bool
         wav_report_sink("Chunk ID: %s; Size %llu\n", id, (unsigned long long)contents);
         if (std::memcmp(id, "fmt ", 4) == 0) {
             // A format cut short by the end of the file is no format.
-            if (!read_format(tag)) {
-                *tag = TAG_NONE;
+            if (!read_format(size, format)) {
+                format->tag = TAG_NONE;
+                format->kind = KIND_NONE;
                 break;
             }
         } else if (is_data) {
-            if (*tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
+            if (format->tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
             data_offset = (unsigned long)(position + 8);
             sample_count = bytes_per_sample ? (unsigned long)(contents / bytes_per_sample) : 0;
             *data_found = true;
@@ -193,7 +279,7 @@ static bool fail(const char* message) {
 }
 
 bool report_wav_stream(const char* name) {
-    unsigned tag = TAG_NONE;
+    Format format = {TAG_NONE, KIND_NONE, 0};
     wav_report_sink("Reading file %s:\n", name);
     char id[5];
     if (!read_id(id) || std::memcmp(id, "RIFF", 4) != 0) return fail("Not a RIFF format file\n");
@@ -207,12 +293,11 @@ bool report_wav_stream(const char* name) {
     if (!read_id(id) || std::memcmp(id, "WAVE", 4) != 0) return fail("Not a WAVE file\n");
 
     bool data_found = false;
-    if (walk_chunks(end, length, &tag, &data_found) == WALK_DATA_BEFORE_FORMAT)
+    if (walk_chunks(end, length, &format, &data_found) == WALK_DATA_BEFORE_FORMAT)
         return fail("Format chunk not defined before data chunk\n");
-    // The sample reader decodes 1 to 4 bytes per sample; a file of any
-    // other width would pass as valid and then show nothing.
-    if (tag != TAG_PCM || bytes_per_sample == 0 || bytes_per_sample > WAV_MAX_SAMPLE_BYTES)
-        return fail("Unsupported format\n");
+    // A file the sample reader can't decode would pass as valid and then
+    // show nothing.
+    if (!readable(format)) return fail("Unsupported format\n");
     if (channels != 1) return fail("Stereo files are not supported\n");
     if (!data_found) return fail("Data chunk not found\n");
 

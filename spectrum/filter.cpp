@@ -163,6 +163,11 @@ void apply_filter(Widget*) {
         show_message("Read the input file first, for verification\n");
         return;
     }
+    // The filter writes PCM in the input's own width; float files stay unfiltered.
+    if (sample_format == SAMPLE_FLOAT) {
+        show_message("Floating-point files can't be filtered, only PCM files\n");
+        return;
+    }
     if (strncasecmp(input, output, 12) == 0 || same_file(input, output)) {
         show_message("The input and output files must be different\n");
         return;
