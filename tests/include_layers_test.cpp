@@ -75,10 +75,10 @@ struct ForbiddenPair {
 bool is_ours(const std::string& header) { return floor_of(header) != OTHER; }
 
 const ForbiddenPair FORBIDDEN[] = {
-    {"only the top (and the tests and benchmarks that build it) includes app/layout.h",
+    {"only the top (and the tests, benchmarks and fuzz targets that build it) includes app/layout.h",
      [](const Include& i) {
          return i.to == "app/layout.h" && floor_of(i.from) != TOP && folder_of(i.from) != "tests" &&
-                folder_of(i.from) != "bench";
+                folder_of(i.from) != "bench" && folder_of(i.from) != "fuzz";
      }},
     {"a kernel includes only its own folder's kernel",
      [](const Include& i) {
