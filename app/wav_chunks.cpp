@@ -1,5 +1,6 @@
 // The RIFF chunk walk: reports every chunk and format field of a file and,
-// on an uncompressed mono PCM file, leaves the signal state.
+// on an uncompressed mono file (PCM, or IEEE float of 32 or 64 bits, plain
+// or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
 //
 // The walk ends on any file: a short read is the end of the file, and
 // positions are 64-bit, so no chunk size can move the walk backwards. A RIFF
@@ -242,8 +243,8 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, boo
     while (position < end) {
         char id[5];
         uint32_t size;
-        if (position > (uint64_t)INT64_MAX || fseeko(wav_stream, (off_t)position, SEEK_SET) != 0)
-            break;
+        // A position lies at most one chunk (2^32 + 9 bytes) past the end.
+        if (fseeko(wav_stream, (off_t)position, SEEK_SET) != 0) break;
         if (!read_id(id) || !read_u32(&size)) break;
         bool is_data = std::memcmp(id, "data", 4) == 0;
         // A streamed data chunk holds whatever the file holds after its header.
