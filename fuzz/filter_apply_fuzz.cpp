@@ -87,9 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (fs::exists("out.wav")) {
         FUZZ_CHECK(signal_loaded == 1);
-        unsigned long expected = (unsigned long)std::floor(segments) + 1;
+        // last = first + Segments, truncated toward zero, first truncated too.
+        double start = std::trunc(first);
+        double expected = std::trunc(start + segments) - start + 1;
+        FUZZ_CHECK(expected >= 1);
         FUZZ_CHECK(read_wav_chunks("out.wav"));
-        FUZZ_CHECK(sample_count == expected);
+        FUZZ_CHECK((double)sample_count == expected);
     }
     return 0;
 }

@@ -36,6 +36,14 @@ struct Reader {
     }
 };
 
+// Stops the run once this many samples are written (0: never).
+unsigned long stop_after = 0;
+
+bool progress(unsigned long done, unsigned long count) {
+    FUZZ_CHECK(done > 0 && done < count && done % 4096 == 0);
+    return stop_after == 0 || done < stop_after;
+}
+
 // Sample n of the file as the filter must see it: 0 where its bytes are not
 // all in the file.
 double sample_at(const uint8_t* file, size_t size, long long offset, int width) {
@@ -63,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned count_word = in.u16();
     unsigned long count = (count_word >> 8) == 0xFF ? 4097 + (count_word & 0xFF) : 1 + count_word % 97;
     double rate = (double)in.u16() * 1.5;
-    int sections = (int)(in.byte() % (MAX_BIQUADS + 1));
+    // The top bit of the section count stops a long run after its first block.
+    unsigned sections_byte = in.byte();
+    int sections = (int)((sections_byte & 0x7F) % (MAX_BIQUADS + 1));
+    stop_after = sections_byte & 0x80 ? 4096 : 0;
     Cascade cascade{};
     std::vector<std::vector<double>> rows;
     for (int i = 0; i < sections; i++) {
@@ -86,10 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* output = open_memstream(&written, &written_size);
     FUZZ_CHECK(output != nullptr);
     SampleLayout layout = {width, data_offset, rate};
-    FilterStreamStatus status = filter_stream(input, output, layout, first, count, &cascade);
+    FilterStreamStatus status = filter_stream(input, output, layout, first, count, &cascade, progress);
     std::fclose(input);
     FUZZ_CHECK(std::fclose(output) == 0);
-    FUZZ_CHECK(status == FILTER_STREAM_OK);
+    bool stopped = stop_after && count > stop_after;
+    FUZZ_CHECK(status == (stopped ? FILTER_STREAM_STOPPED : FILTER_STREAM_OK));
 
     std::vector<uint8_t> expected(WAV_HEADER_SIZE + count * width + ((count * width) & 1), 0);
     make_wav_header(expected.data(), count, width, rate);
@@ -101,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned long i = 0; i < count; i++)
         encode_sample(y[i], width, expected.data() + WAV_HEADER_SIZE + i * width);
 
-    FUZZ_CHECK(written_size == expected.size());
-    FUZZ_CHECK(std::memcmp(written, expected.data(), expected.size()) == 0);
+    // A stopped run has written the header and its first block.
+    size_t compared = stopped ? WAV_HEADER_SIZE + stop_after * width : expected.size();
+    FUZZ_CHECK(written_size == compared);
+    FUZZ_CHECK(std::memcmp(written, expected.data(), compared) == 0);
     std::free(written);
     return 0;
 }

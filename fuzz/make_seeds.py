@@ -4,10 +4,10 @@
 Seeds are small good inputs of each parser; the hostile corpus holds the
 inputs that once hung or misled the program (streamed RIFF sizes, sizes that
 wrap around 32 bits, out-of-range counts). Run from anywhere; rewrites
-fuzz/seeds/ and fuzz/hostile/ beside this file."""
+the files it names in fuzz/seeds/ and fuzz/hostile/ beside this file; the
+inputs that fuzzing found (hostile/*/found-*) are kept as they are."""
 import math
 import os
-import shutil
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -260,8 +260,8 @@ def editor_hostile():
 
 def write(kind, target, files):
     folder = os.path.join(HERE, kind, target)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    # Inputs kept from fuzzing runs (found-*) stay beside the written ones.
+    os.makedirs(folder, exist_ok=True)
     for name, data in files.items():
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)

@@ -71,11 +71,12 @@ static bool load_filter(const char* name, FilterFile* filter) {
 // message, when it holds no samples or more than a WAV file can.
 static bool read_range(long long* first, unsigned long* count, int width) {
     double start = std::trunc(filter_first_sample->real_value);
-    // The range ends at first + Segments truncated toward zero, so from a
-    // first sample of 1 or more a Segments between -1 and 0 ends it before
-    // it starts: floor, not trunc.
-    double segments = start >= 1.0 ? std::floor(filter_segments->real_value)
-                                   : std::trunc(filter_segments->real_value);
+    // The range ends at first + Segments truncated toward zero. With first
+    // a whole number that is first + floor(Segments) where the sum is 0 or
+    // more and first + ceil(Segments) below 0, so from a first sample of 1
+    // or more a Segments between -1 and 0 ends the range before it starts.
+    double given = filter_segments->real_value;
+    double segments = start + given >= 0.0 ? std::floor(given) : std::ceil(given);
     if (std::isnan(start)) {
         show_message("First sample is not a number\n");
         return false;
