@@ -1,7 +1,9 @@
 #include "analysis/fft.h"
+#include "analysis/hartley.h"
 #include "analysis/pair.h"
 #include "analysis/twiddle.h"
 
+#include <cstring>
 #include <utility>
 
 static constexpr double SQRT2 = 1.4142135623730951;
@@ -44,79 +46,6 @@ static void ensure_stage_twiddles() {
     (void)made;
 }
 
-// ---- Bit reversal --------------------------------------------------------
-
-// The plain reversed counter: r counts with its bits reversed (adding one
-// flips the top bit and carries downwards while a flipped bit becomes 0),
-// and each pair c > r is swapped once.
-static void bit_reverse_small(double* x, int n) {
-    int r = 0;
-    for (int c = 1; c < n; c++) {
-        int b = n >> 1;
-        r ^= b;
-        while ((r & b) == 0) {
-            b >>= 1;
-            r ^= b;
-        }
-        if (c > r) std::swap(x[c], x[r]);
-    }
-}
-
-static inline int reverse3(int v) { return ((v & 1) << 2) | (v & 2) | (v >> 2); }
-
-// The same swaps a cache tile at a time. An index c is split into its top
-// three bits a, middle bits m and bottom three bits b; its reverse is
-// (reverse b, reverse m, reverse a). So tile m (8 rows a of 8 values b)
-// trades places with tile m' = reverse m as an 8 x 8 transpose. The reversed
-// counter runs over the middle bits; each tile pair is done once, from its
-// lower tile, and a tile that is its own partner is transposed in place.
-static void bit_reverse(double* x, int n) {
-    if (n < 64) {
-        bit_reverse_small(x, n);
-        return;
-    }
-    const int tiles = n >> 6;
-    const int row = n >> 3;  // distance between the rows of a tile
-    int mr = 0;
-    for (int m = 0; m < tiles; m++) {
-        if (m > 0) {
-            int b = tiles >> 1;
-            mr ^= b;
-            while ((mr & b) == 0) {
-                b >>= 1;
-                mr ^= b;
-            }
-        }
-        if (m > mr) continue;
-        double* tile = x + (m << 3);
-        double* partner = x + (mr << 3);
-        // Rows a and a+4, columns b and b+1 of the tile go to rows rb and
-        // rb+4, columns ra and ra+1 of the partner.
-        for (int a = 0; a < 4; a++) {
-            const int ra = reverse3(a);
-            for (int b = 0; b < 8; b += 2) {
-                const int rb = reverse3(b);
-                if (m == mr && rb * 8 + ra < a * 8 + b) continue;
-                double* p = tile + a * row + b;
-                double* q = partner + rb * row + ra;
-                Pair p0, p1;
-                gather_pairs(p, p + 4 * row, p0, p1);
-                if (p == q) {
-                    store_pair(p, p0);
-                    store_pair(p + 4 * row, p1);
-                    continue;
-                }
-                Pair q0, q1;
-                gather_pairs(q, q + 4 * row, q0, q1);
-                store_pair(p, q0);
-                store_pair(p + 4 * row, q1);
-                store_pair(q, p0);
-                store_pair(q + 4 * row, p1);
-            }
-        }
-    }
-}
-
 // ---- Butterflies, for one value (double) or two lanes (Pair) ------------
 
 template <typename V>
@@ -132,7 +61,7 @@ static inline void four_point(V& a0, V& a1, V& a2, V& a3) {
 }
 
 template <typename V>
-static inline void eight_point(V* a, V sqrt2) {
+static inline void eight_point(V* a) {
     const V s1 = a[0] + a[1];
     const V c1 = a[0] - a[1];
     const V s2 = a[2] + a[3];
@@ -147,8 +76,8 @@ static inline void eight_point(V* a, V sqrt2) {
     const V g1 = c1 - c2;
     const V f2 = s3 + s4;
     const V f3 = s3 - s4;
-    const V g2 = sqrt2 * c3;
-    const V g3 = sqrt2 * c4;
+    const V g2 = SQRT2 * c3;
+    const V g3 = SQRT2 * c4;
     a[0] = f0 + f2;
     a[4] = f0 - f2;
     a[2] = f1 + f3;
@@ -168,11 +97,11 @@ static inline void zero_column(V& x0, V& x1, V& x2, V& x3) {
 
 // Column kx (angle pi/4), where the twiddle is a multiplication by sqrt 2.
 template <typename V>
-static inline void quarter_column(V& x0, V& x1, V& x2, V& x3, V sqrt2) {
+static inline void quarter_column(V& x0, V& x1, V& x2, V& x3) {
     const V g0 = x0 + x1;
     const V g1 = x0 - x1;
-    const V g2 = sqrt2 * x2;
-    const V g3 = sqrt2 * x3;
+    const V g2 = SQRT2 * x2;
+    const V g3 = SQRT2 * x3;
     x0 = g0 + g2;
     x2 = g0 - g2;
     x1 = g1 + g3;
@@ -211,76 +140,171 @@ static inline void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1
     f3r = f1 - t;
 }
 
-// ---- First passes --------------------------------------------------------
-
-// Groups of four (only for n = 4 and 16; longer blocks fuse this pass with
-// the first stage).
-static void four_point_pass(double* x, int n) {
-    for (int i = 0; i < n; i += 4) four_point(x[i], x[i + 1], x[i + 2], x[i + 3]);
+// Stage k = 2 on a block of 16 (k1 = 4, kx = 2): columns 0, 2 and the pair
+// 1, 3 with the stage's only twiddle.
+static inline void stage2_block(Pair* v) {
+    const int slot = 3;
+    zero_column(v[0], v[4], v[8], v[12]);
+    quarter_column(v[2], v[6], v[10], v[14]);
+    twiddle_columns(v[1], v[5], v[9], v[13], v[3], v[7], v[11], v[15], both(stage_twiddles.c1[slot]),
+                    both(stage_twiddles.s1[slot]), both(stage_twiddles.c2[slot]),
+                    both(stage_twiddles.s2[slot]));
 }
 
-// Groups of eight; two neighbouring groups share the registers.
-static void eight_point_pass(double* x, int n) {
-    if (n == 8) {
-        eight_point(x, SQRT2);
-        return;
+// The real-FFT fold of one index pair j < n - j (see hartley.h).
+template <typename V>
+static inline void fold_pair(V& low, V& high) {
+    const V a = low;
+    const V b = high;
+    high = (a - b) * 0.5;
+    low = (a + b) * 0.5;
+}
+
+// ---- Short blocks (n < 256): the plain steps --------------------------
+
+// Advances r, a counter whose bits run backwards from `top`: adding one
+// flips the top bit and carries downwards while a flipped bit becomes 0.
+static inline int next_reversed(int r, int top) {
+    int b = top;
+    r ^= b;
+    while ((r & b) == 0) {
+        b >>= 1;
+        r ^= b;
     }
-    for (int i = 0; i < n; i += 16) {
-        double* p = x + i;
-        Pair a[8];
+    return r;
+}
+
+static void bit_reverse_small(double* x, int n) {
+    int r = 0;
+    for (int c = 1; c < n; c++) {
+        r = next_reversed(r, n >> 1);
+        if (c > r) std::swap(x[c], x[r]);
+    }
+}
+
+static void first_pass_small(double* x, int n, bool odd) {
+    if (odd) {
+        for (int i = 0; i < n; i += 8) eight_point(x + i);
+    } else {
+        for (int i = 0; i < n; i += 4) four_point(x[i], x[i + 1], x[i + 2], x[i + 3]);
+    }
+}
+
+// ---- Bit reversal with the first pass, n >= 256 ------------------------
+//
+// An index c splits into its top four bits a, its middle bits m and its
+// bottom four bits b: c = a (n/16) + 16 m + b, and its reverse is
+// rev4(b) (n/16) + 16 rev(m) + rev4(a). So tile m (16 rows a of 16
+// columns b, rows n/16 apart) trades places with tile rev(m), transposed:
+//   new x[a, m, b] = old x[rev4(b), rev(m), rev4(a)].
+// A row of a tile is 16 consecutive values, so the first pass (groups of 8,
+// or groups of 4 followed by stage k = 2 on the 16) runs on whole rows while
+// they are in registers. Both tiles of a pair are copied out first: their
+// rows lie n/16 apart and would evict each other from the cache if they
+// were read column by column where they are.
+
+constexpr int TILE = 16;
+typedef double Tile[TILE][TILE];
+
+static constexpr int REVERSE4[TILE] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+
+static inline void copy_tile(Tile& t, const double* x, int row) {
+    for (int r = 0; r < TILE; r++) std::memcpy(t[r], x + r * row, sizeof t[r]);
+}
+
+// Writes the tile at x (rows `row` apart) from the old tile src and runs
+// the first pass on its rows. Row a takes column rev4(a) of src, its value
+// j from row rev4(j). For a < 8 rev4(a) is even and rev4(a) + 1 is the
+// column of row a + 8, so one Pair per row of src carries both rows.
+template <bool ODD>
+static void write_tile(double* x, int row, const Tile& src) {
+    for (int a = 0; a < TILE / 2; a++) {
+        const int column = REVERSE4[a];
+        Pair v[TILE];
+#pragma GCC unroll 16
+        for (int j = 0; j < TILE; j++) v[j] = load_pair(&src[REVERSE4[j]][column]);
+        if (ODD) {
+            eight_point(v);
+            eight_point(v + 8);
+        } else {
 #pragma GCC unroll 4
-        for (int j = 0; j < 8; j += 2) gather_pairs(p + j, p + 8 + j, a[j], a[j + 1]);
-        eight_point(a, both(SQRT2));
-#pragma GCC unroll 4
-        for (int j = 0; j < 8; j += 2) scatter_pairs(p + j, p + 8 + j, a[j], a[j + 1]);
+            for (int j = 0; j < TILE; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
+            stage2_block(v);
+        }
+        double* low = x + a * row;
+        double* high = x + (a + TILE / 2) * row;
+#pragma GCC unroll 8
+        for (int j = 0; j < TILE; j += 2) scatter_pairs(low + j, high + j, v[j], v[j + 1]);
+    }
+}
+
+template <bool ODD>
+static void bit_reverse_and_first_pass(double* x, int n) {
+    const int tiles = n / (TILE * TILE);
+    const int row = n / TILE;
+    int mr = 0;
+    for (int m = 0; m < tiles; m++) {
+        if (m > 0) mr = next_reversed(mr, tiles >> 1);
+        if (m > mr) continue;
+        double* tile = x + m * TILE;
+        double* partner = x + mr * TILE;
+        Tile own, other;
+        copy_tile(own, tile, row);
+        if (m == mr) {
+            write_tile<ODD>(tile, row, own);
+            continue;
+        }
+        copy_tile(other, partner, row);
+        write_tile<ODD>(tile, row, other);
+        write_tile<ODD>(partner, row, own);
     }
 }
 
 // ---- Radix-4 stages ------------------------------------------------------
 
-// For even log2(n) >= 6 the 4-point pass and stage k = 2 run together on
-// blocks of 16 (the pass never reaches across a block), two neighbouring
-// blocks sharing the registers: position j of both in one Pair.
-static void four_point_pass_and_stage2(double* x, int n) {
-    const Pair c1 = both(stage_twiddles.c1[3]);
-    const Pair s1 = both(stage_twiddles.s1[3]);
-    const Pair c2 = both(stage_twiddles.c2[3]);
-    const Pair s2 = both(stage_twiddles.s2[3]);
-    const Pair sqrt2 = both(SQRT2);
-    for (int b = 0; b < n; b += 32) {
-        double* p = x + b;
-        Pair v[16];
-#pragma GCC unroll 8
-        for (int j = 0; j < 16; j += 2) gather_pairs(p + j, p + 16 + j, v[j], v[j + 1]);
-#pragma GCC unroll 4
-        for (int j = 0; j < 16; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
-        zero_column(v[0], v[4], v[8], v[12]);
-        quarter_column(v[2], v[6], v[10], v[14], sqrt2);
-        twiddle_columns(v[1], v[5], v[9], v[13], v[3], v[7], v[11], v[15], c1, s1, c2, s2);
-#pragma GCC unroll 8
-        for (int j = 0; j < 16; j += 2) scatter_pairs(p + j, p + 16 + j, v[j], v[j + 1]);
-    }
-}
-
-// The twiddle-free columns 0 and kx of one block.
+// The twiddle-free columns 0 and kx of one block. In the folded last stage
+// (one block, k4 = n) the fold pairs j and n - j are (k1, k3) in column 0
+// and (kx, kx + k3), (kx + k1, kx + k2) in column kx; 0 and k2 = n/2 stay.
+template <bool FOLD>
 static inline void plain_columns(double* xb, int k1, int kx) {
     zero_column(xb[0], xb[k1], xb[2 * k1], xb[3 * k1]);
     double* xg = xb + kx;
-    quarter_column(xg[0], xg[k1], xg[2 * k1], xg[3 * k1], SQRT2);
+    quarter_column(xg[0], xg[k1], xg[2 * k1], xg[3 * k1]);
+    if (FOLD) {
+        fold_pair(xb[k1], xb[3 * k1]);
+        fold_pair(xg[0], xg[3 * k1]);
+        fold_pair(xg[k1], xg[2 * k1]);
+    }
+}
+
+// The fold pairs of columns f = i and g = k1 - i in the last stage:
+// n - f = g + k3, n - (f + k1) = g + k2, n - g = f + k3, n - (g + k1) = f + k2.
+template <typename V>
+static inline void fold_columns(V& f0, V& f1, V& f2, V& f3, V& g0, V& g1, V& g2, V& g3) {
+    fold_pair(f0, g3);
+    fold_pair(f1, g2);
+    fold_pair(g0, f3);
+    fold_pair(g1, f2);
 }
 
 // Column i (and its partner k1 - i) of one block, one lane.
+template <bool FOLD>
 static inline void one_column(double* xb, int i, int k1, int slot) {
     double* xf = xb + i;
     double* xg = xb + k1 - i;
-    twiddle_columns(xf[0], xf[k1], xf[2 * k1], xf[3 * k1], xg[0], xg[k1], xg[2 * k1], xg[3 * k1],
-                    stage_twiddles.c1[slot], stage_twiddles.s1[slot], stage_twiddles.c2[slot],
-                    stage_twiddles.s2[slot]);
+    double f0 = xf[0], f1 = xf[k1], f2 = xf[2 * k1], f3 = xf[3 * k1];
+    double g0 = xg[0], g1 = xg[k1], g2 = xg[2 * k1], g3 = xg[3 * k1];
+    twiddle_columns(f0, f1, f2, f3, g0, g1, g2, g3, stage_twiddles.c1[slot],
+                    stage_twiddles.s1[slot], stage_twiddles.c2[slot], stage_twiddles.s2[slot]);
+    if (FOLD) fold_columns(f0, f1, f2, f3, g0, g1, g2, g3);
+    xf[0] = f0, xf[k1] = f1, xf[2 * k1] = f2, xf[3 * k1] = f3;
+    xg[0] = g0, xg[k1] = g1, xg[2 * k1] = g2, xg[3 * k1] = g3;
 }
 
 // Columns i and i+1 of one block: f = b+i, b+i+1 are neighbours going up,
 // their partners g = b+k1-i, b+k1-i-1 neighbours going down, so the g side
 // is loaded and stored with its lanes swapped.
+template <bool FOLD>
 static inline void two_columns(double* xb, int i, int k1, int slot) {
     double* xf = xb + i;
     double* xg = xb + k1 - i - 1;
@@ -293,6 +317,7 @@ static inline void two_columns(double* xb, int i, int k1, int slot) {
     twiddle_columns(f0, f1, f2, f3, g0, g1, g2, g3, load_pair(&stage_twiddles.c1[slot]),
                     load_pair(&stage_twiddles.s1[slot]), load_pair(&stage_twiddles.c2[slot]),
                     load_pair(&stage_twiddles.s2[slot]));
+    if (FOLD) fold_columns(f0, f1, f2, f3, g0, g1, g2, g3);
     store_pair(xf, f0);
     store_pair(xf + k1, f1);
     store_pair(xf + k2, f2);
@@ -307,19 +332,54 @@ static inline void two_columns(double* xb, int i, int k1, int slot) {
 // k4 = 4 k1 in every block of k4 values. The columns of a block (and the
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
+// FOLD (only for the last stage, k4 = n) folds the outputs as well.
+template <bool FOLD>
 static void radix4_stage(double* x, int n, int k) {
     const int k1 = 1 << k;
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
     for (int b = 0; b < n; b += k4) {
         double* xb = x + b;
-        plain_columns(xb, k1, kx);
-        one_column(xb, 1, k1, kx + 1);
-        for (int i = 2; i < kx; i += 2) two_columns(xb, i, k1, kx + i);
+        plain_columns<FOLD>(xb, k1, kx);
+        one_column<FOLD>(xb, 1, k1, kx + 1);
+        for (int i = 2; i < kx; i += 2) two_columns<FOLD>(xb, i, k1, kx + i);
     }
 }
 
+// ---- The transform -------------------------------------------------------
+
 bool is_fft_length(int n) { return n >= 1 && n <= FFT_MAX_LENGTH && (n & (n - 1)) == 0; }
+
+static void fold_all(double* x, int n) {
+    for (int j = 1; j < n / 2; j++) fold_pair(x[j], x[n - j]);
+}
+
+void hartley_transform(double* values, int n, bool fold) {
+    ensure_stage_twiddles();
+    // Odd log2(n) starts with an 8-point pass, even with a 4-point pass;
+    // then radix-4 stages k = p+2, p+4, ... until 4 * 2^k reaches n.
+    const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
+    int k = odd ? 3 : 2;
+    if (n < TILE * TILE) {
+        bit_reverse_small(values, n);
+        first_pass_small(values, n, odd);
+        for (; (4 << k) <= n; k += 2) radix4_stage<false>(values, n, k);
+        if (fold) fold_all(values, n);
+        return;
+    }
+    if (odd) {
+        bit_reverse_and_first_pass<true>(values, n);
+    } else {
+        bit_reverse_and_first_pass<false>(values, n);
+        k += 2;
+    }
+    for (; (4 << k) < n; k += 2) radix4_stage<false>(values, n, k);
+    if (fold) {
+        radix4_stage<true>(values, n, k);
+    } else {
+        radix4_stage<false>(values, n, k);
+    }
+}
 
 void fht(double* values, int n) {
     if (!is_fft_length(n) || n == 1) return;
@@ -329,20 +389,5 @@ void fht(double* values, int n) {
         values[0] = sum;
         return;
     }
-    ensure_stage_twiddles();
-    bit_reverse(values, n);
-
-    // Odd log2(n) starts with an 8-point pass, even with a 4-point pass;
-    // then radix-4 stages k = p+2, p+4, ... until 4 * 2^k reaches n.
-    const int p = __builtin_ctz(static_cast<unsigned>(n)) & 1;
-    int k = p + 2;
-    if (p == 1) {
-        eight_point_pass(values, n);
-    } else if (n >= 64) {
-        four_point_pass_and_stage2(values, n);
-        k += 2;
-    } else {
-        four_point_pass(values, n);
-    }
-    for (; (4 << k) <= n; k += 2) radix4_stage(values, n, k);
+    hartley_transform(values, n, false);
 }

@@ -181,6 +181,24 @@ TEST(RealFft, SameBitsAsThePlainAlgorithmAtAnyAlignment)
     }
 }
 
+TEST(Fht, SameBitsAsThePlainAlgorithmAtAnyAlignment)
+{
+    // real_fft folds inside the transform's last stage; fht must keep the
+    // plain last stage.
+    for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
+        for (int offset = 0; offset < 2; offset++) {
+            const std::vector<double> x = random_block(n, 700u + n);
+            std::vector<double> want = x;
+            plain_fht(want.data(), n);
+            std::vector<double> block(n + offset);
+            std::copy(x.begin(), x.end(), block.begin() + offset);
+            fht(block.data() + offset, n);
+            ASSERT_EQ(std::vector<double>(block.begin() + offset, block.end()), want)
+                << "n = " << n << ", offset " << offset;
+        }
+    }
+}
+
 TEST(Fht, SmallLengthsExactAndInBounds)
 {
     // 1 and 2 use the plain sums; 4 and 8 only a first pass; 16 and 32 a
