@@ -49,7 +49,7 @@ static void ensure_stage_twiddles() {
 // ---- Butterflies, for one value (double) or two lanes (Pair) ------------
 
 template <typename V>
-static inline void four_point(V& a0, V& a1, V& a2, V& a3) {
+static LANE_INLINE void four_point(V& a0, V& a1, V& a2, V& a3) {
     const V f0 = a0 + a1;
     const V f1 = a0 - a1;
     const V f2 = a2 + a3;
@@ -61,7 +61,7 @@ static inline void four_point(V& a0, V& a1, V& a2, V& a3) {
 }
 
 template <typename V>
-static inline void eight_point(V* a) {
+static LANE_INLINE void eight_point(V* a) {
     const V s1 = a[0] + a[1];
     const V c1 = a[0] - a[1];
     const V s2 = a[2] + a[3];
@@ -91,13 +91,13 @@ static inline void eight_point(V* a) {
 // Column 0 of a stage block (x[f], x[f+k1], x[f+k2], x[f+k3]) has no
 // twiddle: it is the four-point butterfly.
 template <typename V>
-static inline void zero_column(V& x0, V& x1, V& x2, V& x3) {
+static LANE_INLINE void zero_column(V& x0, V& x1, V& x2, V& x3) {
     four_point(x0, x1, x2, x3);
 }
 
 // Column kx (angle pi/4), where the twiddle is a multiplication by sqrt 2.
 template <typename V>
-static inline void quarter_column(V& x0, V& x1, V& x2, V& x3) {
+static LANE_INLINE void quarter_column(V& x0, V& x1, V& x2, V& x3) {
     const V g0 = x0 + x1;
     const V g1 = x0 - x1;
     const V g2 = SQRT2 * x2;
@@ -112,8 +112,9 @@ static inline void quarter_column(V& x0, V& x1, V& x2, V& x3) {
 // (c1, s1) of angle pi i / (2 k1) and its double angle (c2, s2). fj and gj
 // stand for x[f + j k1] and x[g + j k1].
 template <typename V>
-static inline void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1r, V& g2r, V& g3r,
-                                   V c1, V s1, V c2, V s2) {
+static LANE_INLINE void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1r, V& g2r,
+                                        V& g3r, const V& c1, const V& s1, const V& c2,
+                                        const V& s2) {
     V t = s2 * f1r - c2 * g1r;
     V a = c2 * f1r + s2 * g1r;
     const V f0 = f0r + a;
@@ -142,18 +143,19 @@ static inline void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1
 
 // Stage k = 2 on a block of 16 (k1 = 4, kx = 2): columns 0, 2 and the pair
 // 1, 3 with the stage's only twiddle.
-static inline void stage2_block(Pair* v) {
+template <typename V>
+static LANE_INLINE void stage2_block(V* v) {
     const int slot = 3;
     zero_column(v[0], v[4], v[8], v[12]);
     quarter_column(v[2], v[6], v[10], v[14]);
-    twiddle_columns(v[1], v[5], v[9], v[13], v[3], v[7], v[11], v[15], both(stage_twiddles.c1[slot]),
-                    both(stage_twiddles.s1[slot]), both(stage_twiddles.c2[slot]),
-                    both(stage_twiddles.s2[slot]));
+    twiddle_columns(v[1], v[5], v[9], v[13], v[3], v[7], v[11], v[15],
+                    splat<V>(stage_twiddles.c1[slot]), splat<V>(stage_twiddles.s1[slot]),
+                    splat<V>(stage_twiddles.c2[slot]), splat<V>(stage_twiddles.s2[slot]));
 }
 
 // The real-FFT fold of one index pair j < n - j (see hartley.h).
 template <typename V>
-static inline void fold_pair(V& low, V& high) {
+static LANE_INLINE void fold_pair(V& low, V& high) {
     const V a = low;
     const V b = high;
     high = (a - b) * 0.5;
@@ -164,7 +166,7 @@ static inline void fold_pair(V& low, V& high) {
 
 // Advances r, a counter whose bits run backwards from `top`: adding one
 // flips the top bit and carries downwards while a flipped bit becomes 0.
-static inline int next_reversed(int r, int top) {
+static LANE_INLINE int next_reversed(int r, int top) {
     int b = top;
     r ^= b;
     while ((r & b) == 0) {
@@ -208,21 +210,23 @@ typedef double Tile[TILE][TILE];
 
 static constexpr int REVERSE4[TILE] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
-static inline void copy_tile(Tile& t, const double* x, int row) {
+static LANE_INLINE void copy_tile(Tile& t, const double* x, int row) {
     for (int r = 0; r < TILE; r++) std::memcpy(t[r], x + r * row, sizeof t[r]);
 }
 
 // Writes the tile at x (rows `row` apart) from the old tile src and runs
 // the first pass on its rows. Row a takes column rev4(a) of src, its value
-// j from row rev4(j). For a < 8 rev4(a) is even and rev4(a) + 1 is the
-// column of row a + 8, so one Pair per row of src carries both rows.
-template <bool ODD>
-static void write_tile(double* x, int row, const Tile& src) {
-    for (int a = 0; a < TILE / 2; a++) {
-        const int column = REVERSE4[a];
-        Pair v[TILE];
+// j from row rev4(j). A vector of L lanes loaded from columns c .. c+L-1 of
+// a row of src holds value j of the rows rev4(c) .. rev4(c+L-1), so the
+// pass runs on L rows at once; an L x L transpose puts each row's values
+// side by side for the stores.
+template <typename V, bool ODD>
+static LANE_INLINE void write_tile(double* x, int row, const Tile& src) {
+    constexpr int L = LANES<V>;
+    for (int c = 0; c < TILE; c += L) {
+        V v[TILE];
 #pragma GCC unroll 16
-        for (int j = 0; j < TILE; j++) v[j] = load_pair(&src[REVERSE4[j]][column]);
+        for (int j = 0; j < TILE; j++) v[j] = load_lanes<V>(&src[REVERSE4[j]][c]);
         if (ODD) {
             eight_point(v);
             eight_point(v + 8);
@@ -231,15 +235,17 @@ static void write_tile(double* x, int row, const Tile& src) {
             for (int j = 0; j < TILE; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
             stage2_block(v);
         }
-        double* low = x + a * row;
-        double* high = x + (a + TILE / 2) * row;
-#pragma GCC unroll 8
-        for (int j = 0; j < TILE; j += 2) scatter_pairs(low + j, high + j, v[j], v[j + 1]);
+#pragma GCC unroll 4
+        for (int j = 0; j < TILE; j += L) {
+            transpose(v + j);
+#pragma GCC unroll 4
+            for (int l = 0; l < L; l++) store_lanes(x + REVERSE4[c + l] * row + j, v[j + l]);
+        }
     }
 }
 
-template <bool ODD>
-static void bit_reverse_and_first_pass(double* x, int n) {
+template <typename V, bool ODD>
+static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
     const int tiles = n / (TILE * TILE);
     const int row = n / TILE;
     int mr = 0;
@@ -251,12 +257,12 @@ static void bit_reverse_and_first_pass(double* x, int n) {
         Tile own, other;
         copy_tile(own, tile, row);
         if (m == mr) {
-            write_tile<ODD>(tile, row, own);
+            write_tile<V, ODD>(tile, row, own);
             continue;
         }
         copy_tile(other, partner, row);
-        write_tile<ODD>(tile, row, other);
-        write_tile<ODD>(partner, row, own);
+        write_tile<V, ODD>(tile, row, other);
+        write_tile<V, ODD>(partner, row, own);
     }
 }
 
@@ -266,7 +272,7 @@ static void bit_reverse_and_first_pass(double* x, int n) {
 // (one block, k4 = n) the fold pairs j and n - j are (k1, k3) in column 0
 // and (kx, kx + k3), (kx + k1, kx + k2) in column kx; 0 and k2 = n/2 stay.
 template <bool FOLD>
-static inline void plain_columns(double* xb, int k1, int kx) {
+static LANE_INLINE void plain_columns(double* xb, int k1, int kx) {
     zero_column(xb[0], xb[k1], xb[2 * k1], xb[3 * k1]);
     double* xg = xb + kx;
     quarter_column(xg[0], xg[k1], xg[2 * k1], xg[3 * k1]);
@@ -280,7 +286,7 @@ static inline void plain_columns(double* xb, int k1, int kx) {
 // The fold pairs of columns f = i and g = k1 - i in the last stage:
 // n - f = g + k3, n - (f + k1) = g + k2, n - g = f + k3, n - (g + k1) = f + k2.
 template <typename V>
-static inline void fold_columns(V& f0, V& f1, V& f2, V& f3, V& g0, V& g1, V& g2, V& g3) {
+static LANE_INLINE void fold_columns(V& f0, V& f1, V& f2, V& f3, V& g0, V& g1, V& g2, V& g3) {
     fold_pair(f0, g3);
     fold_pair(f1, g2);
     fold_pair(g0, f3);
@@ -289,7 +295,7 @@ static inline void fold_columns(V& f0, V& f1, V& f2, V& f3, V& g0, V& g1, V& g2,
 
 // Column i (and its partner k1 - i) of one block, one lane.
 template <bool FOLD>
-static inline void one_column(double* xb, int i, int k1, int slot) {
+static LANE_INLINE void one_column(double* xb, int i, int k1, int slot) {
     double* xf = xb + i;
     double* xg = xb + k1 - i;
     double f0 = xf[0], f1 = xf[k1], f2 = xf[2 * k1], f3 = xf[3 * k1];
@@ -301,31 +307,33 @@ static inline void one_column(double* xb, int i, int k1, int slot) {
     xg[0] = g0, xg[k1] = g1, xg[2 * k1] = g2, xg[3 * k1] = g3;
 }
 
-// Columns i and i+1 of one block: f = b+i, b+i+1 are neighbours going up,
-// their partners g = b+k1-i, b+k1-i-1 neighbours going down, so the g side
-// is loaded and stored with its lanes swapped.
-template <bool FOLD>
-static inline void two_columns(double* xb, int i, int k1, int slot) {
+// Columns i .. i+L-1 of one block, one per lane: f = b+i, b+i+1, ... are
+// neighbours going up, their partners g = b+k1-i, b+k1-i-1, ... neighbours
+// going down, so the g side is loaded and stored with its lanes reversed.
+template <typename V, bool FOLD>
+static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
+    constexpr int L = LANES<V>;
     double* xf = xb + i;
-    double* xg = xb + k1 - i - 1;
+    double* xg = xb + k1 - i - (L - 1);
     const int k2 = 2 * k1;
     const int k3 = 3 * k1;
-    Pair f0 = load_pair(xf), f1 = load_pair(xf + k1);
-    Pair f2 = load_pair(xf + k2), f3 = load_pair(xf + k3);
-    Pair g0 = swap_lanes(load_pair(xg)), g1 = swap_lanes(load_pair(xg + k1));
-    Pair g2 = swap_lanes(load_pair(xg + k2)), g3 = swap_lanes(load_pair(xg + k3));
-    twiddle_columns(f0, f1, f2, f3, g0, g1, g2, g3, load_pair(&stage_twiddles.c1[slot]),
-                    load_pair(&stage_twiddles.s1[slot]), load_pair(&stage_twiddles.c2[slot]),
-                    load_pair(&stage_twiddles.s2[slot]));
+    V f0 = load_lanes<V>(xf), f1 = load_lanes<V>(xf + k1);
+    V f2 = load_lanes<V>(xf + k2), f3 = load_lanes<V>(xf + k3);
+    V g0 = reverse_lanes(load_lanes<V>(xg)), g1 = reverse_lanes(load_lanes<V>(xg + k1));
+    V g2 = reverse_lanes(load_lanes<V>(xg + k2)), g3 = reverse_lanes(load_lanes<V>(xg + k3));
+    twiddle_columns(f0, f1, f2, f3, g0, g1, g2, g3, load_lanes<V>(&stage_twiddles.c1[slot]),
+                    load_lanes<V>(&stage_twiddles.s1[slot]),
+                    load_lanes<V>(&stage_twiddles.c2[slot]),
+                    load_lanes<V>(&stage_twiddles.s2[slot]));
     if (FOLD) fold_columns(f0, f1, f2, f3, g0, g1, g2, g3);
-    store_pair(xf, f0);
-    store_pair(xf + k1, f1);
-    store_pair(xf + k2, f2);
-    store_pair(xf + k3, f3);
-    store_pair(xg, swap_lanes(g0));
-    store_pair(xg + k1, swap_lanes(g1));
-    store_pair(xg + k2, swap_lanes(g2));
-    store_pair(xg + k3, swap_lanes(g3));
+    store_lanes(xf, f0);
+    store_lanes(xf + k1, f1);
+    store_lanes(xf + k2, f2);
+    store_lanes(xf + k3, f3);
+    store_lanes(xg, reverse_lanes(g0));
+    store_lanes(xg + k1, reverse_lanes(g1));
+    store_lanes(xg + k2, reverse_lanes(g2));
+    store_lanes(xg + k3, reverse_lanes(g3));
 }
 
 // Merges four Hartley transforms of length k1 = 2^k into one of length
@@ -333,8 +341,11 @@ static inline void two_columns(double* xb, int i, int k1, int slot) {
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
-template <bool FOLD>
-static void radix4_stage(double* x, int n, int k) {
+// Columns 1 .. kx-1 go one, then two, then L at a time (kx is a power of
+// two, so the groups of L start at L).
+template <typename V, bool FOLD>
+static LANE_INLINE void radix4_stage(double* x, int n, int k) {
+    constexpr int L = LANES<V>;
     const int k1 = 1 << k;
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
@@ -342,7 +353,12 @@ static void radix4_stage(double* x, int n, int k) {
         double* xb = x + b;
         plain_columns<FOLD>(xb, k1, kx);
         one_column<FOLD>(xb, 1, k1, kx + 1);
-        for (int i = 2; i < kx; i += 2) two_columns<FOLD>(xb, i, k1, kx + i);
+        int i = 2;
+        if (L > 2 && kx > 2) {
+            lane_columns<Pair, FOLD>(xb, 2, k1, kx + 2);
+            i = 4;
+        }
+        for (; i < kx; i += L) lane_columns<V, FOLD>(xb, i, k1, kx + i);
     }
 }
 
@@ -354,31 +370,66 @@ static void fold_all(double* x, int n) {
     for (int j = 1; j < n / 2; j++) fold_pair(x[j], x[n - j]);
 }
 
-void hartley_transform(double* values, int n, bool fold) {
+// Blocks of 256 and more: the tiled bit reversal with the first pass, then
+// the stages, in vectors V.
+template <typename V>
+static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
+    const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
+    int k = odd ? 3 : 4;
+    if (odd) {
+        bit_reverse_and_first_pass<V, true>(values, n);
+    } else {
+        bit_reverse_and_first_pass<V, false>(values, n);
+    }
+    for (; (4 << k) < n; k += 2) radix4_stage<V, false>(values, n, k);
+    if (fold) {
+        radix4_stage<V, true>(values, n, k);
+    } else {
+        radix4_stage<V, false>(values, n, k);
+    }
+}
+
+// On x86 the same code also runs four lanes wide in AVX registers when the
+// processor has them; other processors keep the two-lane form. Either gives
+// the same bits: the width only changes how many columns go at once.
+#if defined(__x86_64__) || defined(__i386__)
+#define QUAD_LANES 1
+__attribute__((target("avx"))) static void tiled_transform_quads(double* values, int n, bool fold) {
+    tiled_transform<Quad>(values, n, fold);
+}
+
+bool quad_lanes_available() {
+    static const bool available = __builtin_cpu_supports("avx");
+    return available;
+}
+#else
+#define QUAD_LANES 0
+bool quad_lanes_available() { return false; }
+#endif
+
+void hartley_transform_in_lanes(double* values, int n, bool fold, int lanes) {
     ensure_stage_twiddles();
+    if (n >= TILE * TILE) {
+#if QUAD_LANES
+        if (lanes == 4 && quad_lanes_available()) {
+            tiled_transform_quads(values, n, fold);
+            return;
+        }
+#endif
+        tiled_transform<Pair>(values, n, fold);
+        return;
+    }
     // Odd log2(n) starts with an 8-point pass, even with a 4-point pass;
     // then radix-4 stages k = p+2, p+4, ... until 4 * 2^k reaches n.
     const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
-    int k = odd ? 3 : 2;
-    if (n < TILE * TILE) {
-        bit_reverse_small(values, n);
-        first_pass_small(values, n, odd);
-        for (; (4 << k) <= n; k += 2) radix4_stage<false>(values, n, k);
-        if (fold) fold_all(values, n);
-        return;
-    }
-    if (odd) {
-        bit_reverse_and_first_pass<true>(values, n);
-    } else {
-        bit_reverse_and_first_pass<false>(values, n);
-        k += 2;
-    }
-    for (; (4 << k) < n; k += 2) radix4_stage<false>(values, n, k);
-    if (fold) {
-        radix4_stage<true>(values, n, k);
-    } else {
-        radix4_stage<false>(values, n, k);
-    }
+    bit_reverse_small(values, n);
+    first_pass_small(values, n, odd);
+    for (int k = odd ? 3 : 2; (4 << k) <= n; k += 2) radix4_stage<Pair, false>(values, n, k);
+    if (fold) fold_all(values, n);
+}
+
+void hartley_transform(double* values, int n, bool fold) {
+    hartley_transform_in_lanes(values, n, fold, quad_lanes_available() ? 4 : 2);
 }
 
 void fht(double* values, int n) {
