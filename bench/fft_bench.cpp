@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #if __has_include(<fftw3.h>)
 #include <fftw3.h>
@@ -172,8 +173,9 @@ static double lookup(const char* name, int n) {
 static double ratio(double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; }
 
 static void print_table() {
-    std::printf("\nFastest ns per transform of %d runs, each including the copy of the input block\n",
-                REPETITIONS);
+    std::printf(
+        "\nFastest ns per transform of %d runs, each including the copy of the input block\n",
+        REPETITIONS);
     std::printf("%6s %8s %9s %9s %9s %9s %9s %11s\n", "N", "copy", "real_fft", "fftw_est",
                 "fftw_meas", "ours/est", "ours/meas", "window+fft");
     for (int n : LENGTHS) {
@@ -186,8 +188,17 @@ static void print_table() {
 }
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Repetitions of all cases run in random order, so a change in the
+    // machine's load falls on ours and FFTW's alike; options given on the
+    // command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char min_time[] = "--benchmark_min_time=0.1";
+    args.insert(args.begin() + 1, {interleave, min_time});
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print_table();
