@@ -141,16 +141,21 @@ static LANE_INLINE void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, 
     f3r = f1 - t;
 }
 
-// Stage k = 2 on a block of 16 (k1 = 4, kx = 2): columns 0, 2 and the pair
-// 1, 3 with the stage's only twiddle.
+// One stage-k block of 4 k1 values held in v[0 .. 4 k1 - 1], with the
+// columns of radix4_stage below; each lane holds a block of its own.
 template <typename V>
-static LANE_INLINE void stage2_block(V* v) {
-    const int slot = 3;
-    zero_column(v[0], v[4], v[8], v[12]);
-    quarter_column(v[2], v[6], v[10], v[14]);
-    twiddle_columns(v[1], v[5], v[9], v[13], v[3], v[7], v[11], v[15],
-                    splat<V>(stage_twiddles.c1[slot]), splat<V>(stage_twiddles.s1[slot]),
-                    splat<V>(stage_twiddles.c2[slot]), splat<V>(stage_twiddles.s2[slot]));
+static LANE_INLINE void stage_block(V* v, int k) {
+    const int k1 = 1 << k;
+    const int kx = k1 / 2;
+    zero_column(v[0], v[k1], v[2 * k1], v[3 * k1]);
+    quarter_column(v[kx], v[kx + k1], v[kx + 2 * k1], v[kx + 3 * k1]);
+    for (int i = 1; i < kx; i++) {
+        const int slot = kx + i;
+        twiddle_columns(v[i], v[i + k1], v[i + 2 * k1], v[i + 3 * k1], v[k1 - i], v[2 * k1 - i],
+                        v[3 * k1 - i], v[4 * k1 - i], splat<V>(stage_twiddles.c1[slot]),
+                        splat<V>(stage_twiddles.s1[slot]), splat<V>(stage_twiddles.c2[slot]),
+                        splat<V>(stage_twiddles.s2[slot]));
+    }
 }
 
 // The real-FFT fold of one index pair j < n - j (see hartley.h).
@@ -194,75 +199,96 @@ static void first_pass_small(double* x, int n, bool odd) {
 
 // ---- Bit reversal with the first pass, n >= 256 ------------------------
 //
-// An index c splits into its top four bits a, its middle bits m and its
-// bottom four bits b: c = a (n/16) + 16 m + b, and its reverse is
-// rev4(b) (n/16) + 16 rev(m) + rev4(a). So tile m (16 rows a of 16
-// columns b, rows n/16 apart) trades places with tile rev(m), transposed:
-//   new x[a, m, b] = old x[rev4(b), rev(m), rev4(a)].
-// A row of a tile is 16 consecutive values, so the first pass (groups of 8,
-// or groups of 4 followed by stage k = 2 on the 16) runs on whole rows while
-// they are in registers. Both tiles of a pair are copied out first: their
-// rows lie n/16 apart and would evict each other from the cache if they
-// were read column by column where they are.
+// With S = 2^B, an index c splits into its top B bits a, its middle bits m
+// and its bottom B bits b: c = a (n/S) + S m + b, and its reverse is
+// revB(b) (n/S) + S rev(m) + revB(a). So tile m (S rows a of S columns b,
+// rows n/S apart) trades places with tile rev(m), transposed:
+//   new x[a, m, b] = old x[revB(b), rev(m), revB(a)].
+// A row of a tile is S consecutive values, so the first pass and the
+// stages whose blocks fit in a row run on whole rows while they are in
+// registers: groups of 4 and stage k = 2 for even log2(n) (S = 16), groups
+// of 8 and, with S = 32, stage k = 3 for odd log2(n). Both tiles of a pair
+// are copied out first: their rows lie n/S apart and would evict each
+// other from the cache if they were read column by column where they are.
 
-constexpr int TILE = 16;
-typedef double Tile[TILE][TILE];
+static constexpr int reverse_bits(int v, int bits) {
+    int r = 0;
+    for (int i = 0; i < bits; i++) r |= ((v >> i) & 1) << (bits - 1 - i);
+    return r;
+}
 
-static constexpr int REVERSE4[TILE] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+template <int B>
+struct ReversedIndex {
+    int of[1 << B];
+    constexpr ReversedIndex() : of() {
+        for (int v = 0; v < (1 << B); v++) of[v] = reverse_bits(v, B);
+    }
+};
 
-static LANE_INLINE void copy_tile(Tile& t, const double* x, int row) {
-    for (int r = 0; r < TILE; r++) std::memcpy(t[r], x + r * row, sizeof t[r]);
+template <int B>
+static constexpr ReversedIndex<B> REVERSED{};
+
+template <int B>
+using Tile = double[1 << B][1 << B];
+
+template <int B>
+static LANE_INLINE void copy_tile(Tile<B>& t, const double* x, int row) {
+    for (int r = 0; r < (1 << B); r++) std::memcpy(t[r], x + r * row, sizeof t[r]);
 }
 
 // Writes the tile at x (rows `row` apart) from the old tile src and runs
-// the first pass on its rows. Row a takes column rev4(a) of src, its value
-// j from row rev4(j). A vector of L lanes loaded from columns c .. c+L-1 of
-// a row of src holds value j of the rows rev4(c) .. rev4(c+L-1), so the
+// the first pass on its rows. Row a takes column revB(a) of src, its value
+// j from row revB(j). A vector of L lanes loaded from columns c .. c+L-1 of
+// a row of src holds value j of the rows revB(c) .. revB(c+L-1), so the
 // pass runs on L rows at once; an L x L transpose puts each row's values
 // side by side for the stores.
-template <typename V, bool ODD>
-static LANE_INLINE void write_tile(double* x, int row, const Tile& src) {
+template <typename V, bool ODD, int B>
+static LANE_INLINE void write_tile(double* x, int row, const Tile<B>& src) {
     constexpr int L = LANES<V>;
-    for (int c = 0; c < TILE; c += L) {
-        V v[TILE];
-#pragma GCC unroll 16
-        for (int j = 0; j < TILE; j++) v[j] = load_lanes<V>(&src[REVERSE4[j]][c]);
+    constexpr int S = 1 << B;
+    for (int c = 0; c < S; c += L) {
+        V v[S];
+#pragma GCC unroll 32
+        for (int j = 0; j < S; j++) v[j] = load_lanes<V>(&src[REVERSED<B>.of[j]][c]);
         if (ODD) {
-            eight_point(v);
-            eight_point(v + 8);
+#pragma GCC unroll 4
+            for (int j = 0; j < S; j += 8) eight_point(v + j);
+            if (S == 32) stage_block(v, 3);
         } else {
-#pragma GCC unroll 4
-            for (int j = 0; j < TILE; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
-            stage2_block(v);
+#pragma GCC unroll 8
+            for (int j = 0; j < S; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
+#pragma GCC unroll 2
+            for (int j = 0; j < S; j += 16) stage_block(v + j, 2);
         }
-#pragma GCC unroll 4
-        for (int j = 0; j < TILE; j += L) {
+#pragma GCC unroll 8
+        for (int j = 0; j < S; j += L) {
             transpose(v + j);
 #pragma GCC unroll 4
-            for (int l = 0; l < L; l++) store_lanes(x + REVERSE4[c + l] * row + j, v[j + l]);
+            for (int l = 0; l < L; l++) store_lanes(x + REVERSED<B>.of[c + l] * row + j, v[j + l]);
         }
     }
 }
 
-template <typename V, bool ODD>
+template <typename V, bool ODD, int B>
 static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
-    const int tiles = n / (TILE * TILE);
-    const int row = n / TILE;
+    constexpr int S = 1 << B;
+    const int tiles = n / (S * S);
+    const int row = n / S;
     int mr = 0;
     for (int m = 0; m < tiles; m++) {
         if (m > 0) mr = next_reversed(mr, tiles >> 1);
         if (m > mr) continue;
-        double* tile = x + m * TILE;
-        double* partner = x + mr * TILE;
-        Tile own, other;
-        copy_tile(own, tile, row);
+        double* tile = x + m * S;
+        double* partner = x + mr * S;
+        Tile<B> own, other;
+        copy_tile<B>(own, tile, row);
         if (m == mr) {
-            write_tile<V, ODD>(tile, row, own);
+            write_tile<V, ODD, B>(tile, row, own);
             continue;
         }
-        copy_tile(other, partner, row);
-        write_tile<V, ODD>(tile, row, other);
-        write_tile<V, ODD>(partner, row, own);
+        copy_tile<B>(other, partner, row);
+        write_tile<V, ODD, B>(tile, row, other);
+        write_tile<V, ODD, B>(partner, row, own);
     }
 }
 
@@ -371,15 +397,24 @@ static void fold_all(double* x, int n) {
 }
 
 // Blocks of 256 and more: the tiled bit reversal with the first pass, then
-// the stages, in vectors V.
+// the remaining stages, in vectors V. The tiles are 16 x 16, or 32 x 32
+// for odd log2(n) from 1024 on, which also takes stage 3 into the tiles.
+static constexpr int SMALL_TILE_BITS = 4;
+static constexpr int LARGE_TILE_BITS = 5;
+
 template <typename V>
 static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
     const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
-    int k = odd ? 3 : 4;
-    if (odd) {
-        bit_reverse_and_first_pass<V, true>(values, n);
+    int k;  // the first stage left after the tiles
+    if (!odd) {
+        bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);
+        k = 4;
+    } else if (n < (1 << (2 * LARGE_TILE_BITS))) {
+        bit_reverse_and_first_pass<V, true, SMALL_TILE_BITS>(values, n);
+        k = 3;
     } else {
-        bit_reverse_and_first_pass<V, false>(values, n);
+        bit_reverse_and_first_pass<V, true, LARGE_TILE_BITS>(values, n);
+        k = 5;
     }
     for (; (4 << k) < n; k += 2) radix4_stage<V, false>(values, n, k);
     if (fold) {
@@ -409,7 +444,7 @@ bool quad_lanes_available() { return false; }
 
 void hartley_transform_in_lanes(double* values, int n, bool fold, int lanes) {
     ensure_stage_twiddles();
-    if (n >= TILE * TILE) {
+    if (n >= (1 << (2 * SMALL_TILE_BITS))) {
 #if QUAD_LANES
         if (lanes == 4 && quad_lanes_available()) {
             tiled_transform_quads(values, n, fold);
