@@ -228,43 +228,45 @@ struct ReversedIndex {
 template <int B>
 static constexpr ReversedIndex<B> REVERSED{};
 
-template <int B>
-using Tile = double[1 << B][1 << B];
+// An old tile for a new one of 2^H rows of 2^W values: 2^W rows of 2^H.
+template <int W, int H>
+using Tile = double[1 << W][1 << H];
 
 template <int B>
-static LANE_INLINE void copy_tile(Tile<B>& t, const double* x, int row) {
+static LANE_INLINE void copy_tile(Tile<B, B>& t, const double* x, int row) {
     for (int r = 0; r < (1 << B); r++) std::memcpy(t[r], x + r * row, sizeof t[r]);
 }
 
 // Writes the tile at x (rows `row` apart) from the old tile src and runs
-// the first pass on its rows. Row a takes column revB(a) of src, its value
-// j from row revB(j). A vector of L lanes loaded from columns c .. c+L-1 of
-// a row of src holds value j of the rows revB(c) .. revB(c+L-1), so the
+// the first pass on its rows. Row a takes column revH(a) of src, its value
+// j from row revW(j). A vector of L lanes loaded from columns c .. c+L-1 of
+// a row of src holds value j of the rows revH(c) .. revH(c+L-1), so the
 // pass runs on L rows at once; an L x L transpose puts each row's values
 // side by side for the stores.
-template <typename V, bool ODD, int B>
-static LANE_INLINE void write_tile(double* x, int row, const Tile<B>& src) {
+template <typename V, bool ODD, int W, int H>
+static LANE_INLINE void write_tile(double* x, int row, const Tile<W, H>& src) {
     constexpr int L = LANES<V>;
-    constexpr int S = 1 << B;
-    for (int c = 0; c < S; c += L) {
+    constexpr int S = 1 << W;
+    for (int c = 0; c < (1 << H); c += L) {
         V v[S];
-#pragma GCC unroll 32
-        for (int j = 0; j < S; j++) v[j] = load_lanes<V>(&src[REVERSED<B>.of[j]][c]);
+#pragma GCC unroll 64
+        for (int j = 0; j < S; j++) v[j] = load_lanes<V>(&src[REVERSED<W>.of[j]][c]);
         if (ODD) {
 #pragma GCC unroll 4
             for (int j = 0; j < S; j += 8) eight_point(v + j);
             if (S == 32) stage_block(v, 3);
         } else {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (int j = 0; j < S; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
-#pragma GCC unroll 2
+#pragma GCC unroll 4
             for (int j = 0; j < S; j += 16) stage_block(v + j, 2);
+            if (S == 64) stage_block(v, 4);
         }
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (int j = 0; j < S; j += L) {
             transpose(v + j);
 #pragma GCC unroll 4
-            for (int l = 0; l < L; l++) store_lanes(x + REVERSED<B>.of[c + l] * row + j, v[j + l]);
+            for (int l = 0; l < L; l++) store_lanes(x + REVERSED<H>.of[c + l] * row + j, v[j + l]);
         }
     }
 }
@@ -280,16 +282,28 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
         if (m > mr) continue;
         double* tile = x + m * S;
         double* partner = x + mr * S;
-        Tile<B> own, other;
+        Tile<B, B> own, other;
         copy_tile<B>(own, tile, row);
         if (m == mr) {
-            write_tile<V, ODD, B>(tile, row, own);
+            write_tile<V, ODD, B, B>(tile, row, own);
             continue;
         }
         copy_tile<B>(other, partner, row);
-        write_tile<V, ODD, B>(tile, row, other);
-        write_tile<V, ODD, B>(partner, row, own);
+        write_tile<V, ODD, B, B>(tile, row, other);
+        write_tile<V, ODD, B, B>(partner, row, own);
     }
+}
+
+// n = 512 and 1024 as one tile of 16 rows of 2^W = 32 or 64 values: with
+// a the top 4 bits of an index and b the bottom W, new x[2^W a + b] =
+// old x[16 revW(b) + rev4(a)], so the old block read as 2^W rows of 16 is
+// the old tile. The long rows take stage 3 (n = 512) or stage 4 (n = 1024)
+// as well; rows of 64 pay only in four lanes.
+template <typename V, bool ODD, int W>
+static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
+    Tile<W, 4> old;
+    std::memcpy(old, x, sizeof old);
+    write_tile<V, ODD, W, 4>(x, 1 << W, old);
 }
 
 // ---- Radix-4 stages ------------------------------------------------------
@@ -397,8 +411,10 @@ static void fold_all(double* x, int n) {
 }
 
 // Blocks of 256 and more: the tiled bit reversal with the first pass, then
-// the remaining stages, in vectors V. The tiles are 16 x 16, or 32 x 32
-// for odd log2(n) from 1024 on, which also takes stage 3 into the tiles.
+// the remaining stages, in vectors V. The tiles take the stages whose
+// blocks fit in a row: rows of 16 (16 x 16 tiles) stage 2 for even
+// log2(n); rows of 32 (32 x 32 tiles, or n = 512 as one tile) stage 3 for
+// odd log2(n); n = 1024 in four lanes, as one tile of rows of 64, stage 4.
 static constexpr int SMALL_TILE_BITS = 4;
 static constexpr int LARGE_TILE_BITS = 5;
 
@@ -406,12 +422,15 @@ template <typename V>
 static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
     const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
     int k;  // the first stage left after the tiles
-    if (!odd) {
+    if (n == 1024 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6>(values);
+        k = 6;
+    } else if (!odd) {
         bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);
         k = 4;
-    } else if (n < (1 << (2 * LARGE_TILE_BITS))) {
-        bit_reverse_and_first_pass<V, true, SMALL_TILE_BITS>(values, n);
-        k = 3;
+    } else if (n == 512) {
+        bit_reverse_and_first_pass_whole<V, true, 5>(values);
+        k = 5;
     } else {
         bit_reverse_and_first_pass<V, true, LARGE_TILE_BITS>(values, n);
         k = 5;
