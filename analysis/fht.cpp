@@ -294,16 +294,17 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
     }
 }
 
-// n = 512 and 1024 as one tile of 16 rows of 2^W = 32 or 64 values: with
-// a the top 4 bits of an index and b the bottom W, new x[2^W a + b] =
-// old x[16 revW(b) + rev4(a)], so the old block read as 2^W rows of 16 is
-// the old tile. The long rows take stage 3 (n = 512) or stage 4 (n = 1024)
-// as well; rows of 64 pay only in four lanes.
-template <typename V, bool ODD, int W>
+// Short blocks as one tile of 2^H rows of 2^W values: with a the top H bits
+// of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
+// revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
+// long rows take a stage more than the square tiles: stage 3 for n = 512
+// (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64) and
+// n = 1024 (16 rows of 64); rows of 64 pay only in four lanes.
+template <typename V, bool ODD, int W, int H>
 static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
-    Tile<W, 4> old;
+    Tile<W, H> old;
     std::memcpy(old, x, sizeof old);
-    write_tile<V, ODD, W, 4>(x, 1 << W, old);
+    write_tile<V, ODD, W, H>(x, 1 << W, old);
 }
 
 // ---- Radix-4 stages ------------------------------------------------------
@@ -414,7 +415,8 @@ static void fold_all(double* x, int n) {
 // the remaining stages, in vectors V. The tiles take the stages whose
 // blocks fit in a row: rows of 16 (16 x 16 tiles) stage 2 for even
 // log2(n); rows of 32 (32 x 32 tiles, or n = 512 as one tile) stage 3 for
-// odd log2(n); n = 1024 in four lanes, as one tile of rows of 64, stage 4.
+// odd log2(n); n = 256 and 1024 in four lanes, as one tile of rows of 64,
+// stage 4.
 static constexpr int SMALL_TILE_BITS = 4;
 static constexpr int LARGE_TILE_BITS = 5;
 
@@ -422,14 +424,17 @@ template <typename V>
 static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
     const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
     int k;  // the first stage left after the tiles
-    if (n == 1024 && LANES<V> == 4) {
-        bit_reverse_and_first_pass_whole<V, false, 6>(values);
+    if (n == 256 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6, 2>(values);
+        k = 6;
+    } else if (n == 1024 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6, 4>(values);
         k = 6;
     } else if (!odd) {
         bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);
         k = 4;
     } else if (n == 512) {
-        bit_reverse_and_first_pass_whole<V, true, 5>(values);
+        bit_reverse_and_first_pass_whole<V, true, 5, 4>(values);
         k = 5;
     } else {
         bit_reverse_and_first_pass<V, true, LARGE_TILE_BITS>(values, n);
