@@ -27,7 +27,7 @@
 #endif
 
 static const int LENGTHS[] = {256, 512, 1024, 2048, 4096, 8192, 16384};
-static const int REPETITIONS = 7;
+static const int REPETITIONS = 15;
 
 // Fastest nanoseconds per iteration seen for each case and length, over
 // every run long enough to trust.
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     // command line come later and win.
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char min_time[] = "--benchmark_min_time=0.1";
+    char min_time[] = "--benchmark_min_time=0.05";
     args.insert(args.begin() + 1, {interleave, min_time});
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
