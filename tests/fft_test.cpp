@@ -1,4 +1,5 @@
 #include "analysis/fft.h"
+#include "analysis/hartley.h"
 #include "analysis/twiddle.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,55 @@ TEST(RealFft, SameBitsAsThePlainAlgorithmAtAnyAlignment)
         std::copy(x.begin(), x.end(), block.begin() + 1);
         real_fft(n, block.data() + 1);
         ASSERT_EQ(std::vector<double>(block.begin() + 1, block.end()), want) << "n = " << n;
+    }
+}
+
+TEST(Fht, SameBitsAsThePlainAlgorithmAtAnyAlignment)
+{
+    // real_fft folds inside the transform's last stage; fht must keep the
+    // plain last stage.
+    for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
+        for (int offset = 0; offset < 2; offset++) {
+            const std::vector<double> x = random_block(n, 700u + n);
+            std::vector<double> want = x;
+            plain_fht(want.data(), n);
+            std::vector<double> block(n + offset);
+            std::copy(x.begin(), x.end(), block.begin() + offset);
+            fht(block.data() + offset, n);
+            ASSERT_EQ(std::vector<double>(block.begin() + offset, block.end()), want)
+                << "n = " << n << ", offset " << offset;
+        }
+    }
+}
+
+TEST(Fht, EveryLaneWidthGivesThePlainBits)
+{
+    // The processor picks the width for fht and real_fft; each width must
+    // agree with the plain form, with and without the fold.
+    std::vector<int> widths = {2};
+    if (quad_lanes_available())
+        widths.push_back(4);
+    for (int lanes : widths) {
+        for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
+            for (bool fold : {false, true}) {
+                const std::vector<double> x = random_block(n, 900u + n);
+                std::vector<double> want = x;
+                plain_fht(want.data(), n);
+                for (int j = 1; fold && j < n / 2; j++) {
+                    const double a = want[j], b = want[n - j];
+                    want[n - j] = (a - b) * 0.5;
+                    want[j] = (a + b) * 0.5;
+                }
+                for (int offset = 0; offset < 4; offset++) {
+                    std::vector<double> block(n + offset);
+                    std::copy(x.begin(), x.end(), block.begin() + offset);
+                    hartley_transform_in_lanes(block.data() + offset, n, fold, lanes);
+                    ASSERT_EQ(std::vector<double>(block.begin() + offset, block.end()), want)
+                        << "lanes " << lanes << ", n = " << n << ", fold " << fold
+                        << ", offset " << offset;
+                }
+            }
+        }
     }
 }
 
