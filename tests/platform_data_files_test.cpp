@@ -50,10 +50,15 @@ TEST_F(DataFiles, TheCurrentDirectoryComesFirstThenTheDataFolder) {
     EXPECT_EQ("nowhere.xpl", find_data_file("nowhere.xpl"));
 }
 
-TEST_F(DataFiles, AFolderOfTheNameIsNoFile) {
+TEST_F(DataFiles, WhatTheCurrentDirectoryHoldsUnderTheNameIsTheOneMeant) {
+    // A folder there is not passed over for the data folder's file: opening
+    // it reports it.
     ASSERT_EQ(0, mkdir((root + "/cwd/folder.xpl").c_str(), 0700));
     ASSERT_TRUE(write_file(root + "/data/folder.xpl", "data"));
-    EXPECT_EQ(root + "/data/folder.xpl", find_data_file("folder.xpl"));
+    EXPECT_EQ("folder.xpl", find_data_file("folder.xpl"));
+    // In a data folder only a regular file counts.
+    ASSERT_EQ(0, mkdir((root + "/data/sub.xpl").c_str(), 0700));
+    EXPECT_EQ("sub.xpl", find_data_file("sub.xpl"));
 }
 
 TEST_F(DataFiles, TheVariableNamesTheOnlyFolderAndEmptyNamesNone) {
