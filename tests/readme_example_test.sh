@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# The session runner example of README.md, run as a reader would run it: in
-# a folder of the sample files, it must read x.wav and write its pictures.
-# The example is the first fenced block after the line
-# "<!-- runner example -->".
+# The session runner examples of README.md, run as a reader would run them
+# in a folder of the sample files: the example must read x.wav and write
+# its pictures; the loop must write a report and a picture of each file.
 # Usage: readme_example_test.sh BINARY_DIR SOURCE_DIR
 set -u
 bin="$(cd "$1" && pwd)"
@@ -16,9 +15,13 @@ fail() {
     exit 1
 }
 
-awk '/<!-- runner example -->/ { found = 1; next }
-     found && /^```/ { if (inside) exit; inside = 1; next }
-     inside { print }' "$source_dir/README.md" >"$work/example.txt"
+# block MARK: the first fenced block after the line "<!-- MARK -->".
+block() {
+    awk -v mark="<!-- $1 -->" '$0 == mark { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$source_dir/README.md"
+}
+block "runner example" >"$work/example.txt"
 [ -s "$work/example.txt" ] || fail "README.md has no runner example"
 cp "$bin"/samples/* "$work/"
 cd "$work" || fail "no work folder"
@@ -29,5 +32,17 @@ shots=$(sed -n 's/^ *shot  *\([^ #]*\).*/\1/p' example.txt)
 for shot in $shots; do
     size=$(od -An -tu1 -j16 -N8 "$shot" 2>/dev/null | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')
     [ "$size" = "640x480" ] || fail "$shot is '$size', not a 640x480 picture"
+done
+# The loop over many files, with its view script, the runner on the PATH.
+mkdir loop
+cp x.wav x16.wav loop/
+block "runner view" >loop/view.txt
+block "runner loop" >loop/loop.sh
+[ -s loop/view.txt ] && [ -s loop/loop.sh ] || fail "README.md has no runner loop"
+(cd loop && PATH="$bin:$PATH" timeout 60 bash -e loop.sh) >loop.out 2>&1 || fail "the loop failed: $(cat loop.out)"
+for name in x x16; do
+    grep -qx "The file $name.wav is valid" "loop/$name.txt" || fail "the loop did not read $name.wav"
+    size=$(od -An -tu1 -j16 -N8 "loop/$name.png" 2>/dev/null | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')
+    [ "$size" = "640x480" ] || fail "loop/$name.png is '$size', not a 640x480 picture"
 done
 echo PASS
