@@ -8,6 +8,7 @@
 
 #include "app/messages.h"
 #include "app/windows.h"
+#include "platform/data_files.h"
 #include "platform/file_open.h"
 #include "platform/graphics.h"
 
@@ -23,8 +24,9 @@ void load_palette(Widget*) {
         for (int i = 0; i < ENTRIES; i++) table[c][i] = (unsigned char)i;
 
     if (sg_palette && sg_palette->value == PALETTE_COLOR) {
+        // The current directory's file, else the installed default.
         OpenFailure why;
-        FILE* file = open_regular_file(PALETTE_FILE, &why);
+        FILE* file = open_regular_file(find_data_file(PALETTE_FILE).c_str(), &why);
         if (file) {
             size_t got = std::fread(table, 1, sizeof table, file);
             (void)got;  // a short file fills the part it covers

@@ -2,6 +2,11 @@
 // and the palette, then the event loop until Quit.
 #include "app/program.h"
 
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/files_window.h"
 #include "app/layout.h"
 #include "app/messages.h"
 #include "app/palette.h"
@@ -9,11 +14,36 @@
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
-static const char* const VERSION = "1.0c - 23/2/2004";
+const char* const SONOLYX_VERSION = "1.0c - 23/2/2004";
 
-enum { MESSAGES_KEPT = 10000 };
+enum { MESSAGES_KEPT = 10000, FILE_NAME_MAX = LABEL_SIZE - 1 };
 
-int sonolyx_main() {
+std::string file_field_name(const char* name) {
+    char cwd[4096];
+    std::string path(name);
+    if (name[0] != '/' || !getcwd(cwd, sizeof cwd)) return path;
+    std::string folder = std::string(cwd) + "/";
+    if (folder != "//" && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+        return path.substr(folder.size());
+    return path;
+}
+
+bool file_name_fits(const char* name, std::string* why) {
+    size_t length = std::strlen(name);
+    if (length == 0) {
+        *why = "the file name is empty";
+        return false;
+    }
+    if (length > FILE_NAME_MAX) {
+        *why = "the file name is " + std::to_string(length) +
+               " characters long; the File name field holds at most " +
+               std::to_string(FILE_NAME_MAX);
+        return false;
+    }
+    return true;
+}
+
+int sonolyx_main(const char* file_to_read) {
     // Read when the Messages text window is created.
     style.text_window_capacity = MESSAGES_KEPT;
     init_toolkit(0, 0);
@@ -24,8 +54,15 @@ int sonolyx_main() {
                  "Mono WAV files: waveform, spectrogram,\n"
                  "spectrum and biquad filtering.\n"
                  "Right button: the Options menu.\n\n",
-                 VERSION);
+                 SONOLYX_VERSION);
     load_palette(sg_palette);
+    std::string why;
+    if (file_to_read && file_name_fits(file_to_read, &why)) {
+        std::memcpy(files_file_name->text, file_to_read, std::strlen(file_to_read) + 1);
+        read_wav_file(files_read);
+    } else if (file_to_read) {
+        show_message("The file given at start-up was not read: %s\n", why.c_str());
+    }
     main_loop(files_frame);
     return 0;
 }

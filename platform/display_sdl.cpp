@@ -63,6 +63,27 @@ static bool video_driver_usable() {
     return asked && std::strcmp(asked, "offscreen") == 0;
 }
 
+static bool is_set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0];
+}
+
+// One line on the standard error saying why there is no window, before the
+// graphics error that follows it on the standard output.
+static void report_no_display(const char* sdl_error) {
+    if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "sonolyx: no X or Wayland display found (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set); SONOLYX_HEADLESS=1 runs "
+                             "without a window\n");
+    } else {
+        const char* variable = is_set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
+        std::fprintf(stderr, "sonolyx: cannot open a window on the display %s=%s: %s\n",
+                     variable, std::getenv(variable),
+                     sdl_error && sdl_error[0] ? sdl_error : "no usable video driver");
+    }
+    std::fflush(stderr);
+}
+
 static bool create_window() {
     int scale = choose_scale();
     display.window = SDL_CreateWindow("Sonolyx", SDL_WINDOWPOS_CENTERED,
@@ -87,8 +108,12 @@ bool display_open() {
     // The software renderer draws straight into the X window; without this
     // SDL would put an OpenGL texture behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        report_no_display(SDL_GetError());
+        return false;
+    }
     if (!video_driver_usable() || !create_window()) {
+        report_no_display(video_driver_usable() ? SDL_GetError() : nullptr);
         display_close();
         return false;
     }

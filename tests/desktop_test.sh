@@ -8,12 +8,13 @@ source_dir=$(cd "$2" && pwd)
 # A sanitizer build reports the system libraries' own leaks; not ours.
 export LSAN_OPTIONS="suppressions=$source_dir/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIPPED: Xvfb is not installed"
-    exit 0
-fi
-for tool in xdotool import /usr/bin/convert; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+# Without the X tools (Debian packages xvfb, xdotool, imagemagick) the test
+# is skipped (exit 77).
+for tool in Xvfb xdotool import /usr/bin/convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (scripts/setup.sh --tests installs it)"
+        exit 77
+    fi
 done
 
 work=$(mktemp -d)

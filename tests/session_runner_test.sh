@@ -39,7 +39,9 @@ expect 0 $'quit\n' --no-mouse script.txt
 
 # The script may come on standard input.
 printf 'shot screen.png\n' | timeout 60 "$runner" - >out.txt 2>err.txt || fail "standard input: $(cat err.txt)"
-size=$(/usr/bin/convert screen.png -format '%wx%h' info: 2>/dev/null)
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+size=$(od -An -tu1 -j16 -N8 screen.png 2>/dev/null |
+    awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')
 [ "$size" = "640x480" ] || fail "shot is '$size', not 640x480"
 
 [ $failures -eq 0 ] && echo PASS

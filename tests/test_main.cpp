@@ -11,6 +11,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:create_widge
 int main(int argc, char** argv) {
     setenv("SONOLYX_HEADLESS", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The program's own files are looked for in the current folder only, so
+    // that a test sees just the files it wrote.
+    setenv("SONOLYX_DATA_DIR", "", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,8 @@
-// sonolyx-script [--no-mouse] [SCRIPT_FILE | -]
+// sonolyx-script [--no-mouse] [SCRIPT_FILE | -] [FILE.wav]
 // Runs the program headless in the current folder, fed by a session script
 // (standard input when no file or "-" is given), and prints every text
-// appended to the Messages window on standard output.
+// appended to the Messages window on standard output. A FILE.wav is read at
+// start-up, as the program reads one given on its command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +23,31 @@ static bool read_all(FILE* file, std::string* text) {
     return !std::ferror(file);
 }
 
+static const char* const USAGE = "usage: sonolyx-script [--no-mouse] [SCRIPT_FILE | -] [FILE.wav]\n";
+
 static int usage() {
-    std::fprintf(stderr, "usage: sonolyx-script [--no-mouse] [SCRIPT_FILE | -]\n");
+    std::fputs(USAGE, stderr);
     return 2;
+}
+
+static void print_help() {
+    std::fputs(USAGE, stdout);
+    std::fputs(
+        "\n"
+        "Runs Sonolyx without a window in the current folder, fed by the session\n"
+        "script SCRIPT_FILE (standard input when it is - or not given), and prints\n"
+        "every text the program appends to its Messages window. FILE.wav is read at\n"
+        "start-up, as 'sonolyx FILE.wav' reads it. The exit status is 0 when the\n"
+        "script has run out or quit, 2 for a bad command line or script.\n"
+        "\n"
+        "  --no-mouse  run with the keyboard moving the pointer\n"
+        "  --help      show this text and exit\n"
+        "  --version   show the version and exit\n"
+        "\n"
+        "Script lines: move X Y | down B | up B | click X Y [B] | drag X1 Y1 X2 Y2 [B]\n"
+        "| key NAME | type TEXT | shift|caps|scroll on|off | shot FILE.png | quit\n"
+        "(B is left, right or middle; # starts a comment). See sonolyx-script(1).\n",
+        stdout);
 }
 
 // Reads and parses the script; its text is gone again once the steps are
@@ -55,13 +78,29 @@ static int load_script(const char* path) {
 int main(int argc, char** argv) {
     bool no_mouse = false;
     const char* path = nullptr;
+    const char* wav = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--no-mouse") == 0)
+        if (std::strcmp(argv[i], "--no-mouse") == 0) {
             no_mouse = true;
-        else if (path || (argv[i][0] == '-' && argv[i][1] != '\0'))
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            print_help();
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("sonolyx-script (Sonolyx, Version %s)\n", SONOLYX_VERSION);
+            return 0;
+        } else if (wav || (argv[i][0] == '-' && argv[i][1] != '\0')) {
             return usage();
-        else
+        } else if (path) {
+            wav = argv[i];
+        } else {
             path = argv[i];
+        }
+    }
+    std::string name, why;
+    if (wav) name = file_field_name(wav);
+    if (wav && !file_name_fits(name.c_str(), &why)) {
+        std::fprintf(stderr, "sonolyx-script: cannot read %s: %s\n", wav, why.c_str());
+        return 2;
     }
     if (int status = load_script(path)) return status;
 
@@ -70,7 +109,7 @@ int main(int argc, char** argv) {
     // Beeps are not played out loud in a session.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     set_transcript_sink(print_text);
-    sonolyx_main();
+    sonolyx_main(wav ? name.c_str() : nullptr);
     std::fflush(stdout);
     return 0;
 }
