@@ -23,19 +23,14 @@ void keep_transcript(const char* text) { transcript += text; }
 
 struct FileListTest : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         init_toolkit(0, 0);
         create_layout();
         transcript.clear();
         set_transcript_sink(keep_transcript);
     }
-    void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
 
     void make(const std::vector<std::string>& names) {
         for (const std::string& name : names) ASSERT_TRUE(folder.write(name, "RIFF"));

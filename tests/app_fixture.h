@@ -80,6 +80,24 @@ struct TempFolder {
     }
 };
 
+// Makes the folder the current one for as long as the guard lives, then goes
+// back, so that every name a test gives is taken inside the folder.
+struct CurrentFolder {
+    std::string saved;
+    explicit CurrentFolder(const TempFolder& folder) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd) || folder.path.empty() || chdir(folder.path.c_str()) != 0)
+            ADD_FAILURE() << "can't enter the folder " << folder.path;
+        else
+            saved = cwd;
+    }
+    ~CurrentFolder() {
+        if (!saved.empty() && chdir(saved.c_str()) != 0) ADD_FAILURE() << "can't go back to " << saved;
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+};
+
 // ---- Sessions ----
 
 // Screen positions of the Files window's items, with the window at (0, 0):

@@ -24,13 +24,9 @@ void keep_transcript(const char* text) { transcript += text; }
 
 struct NamedFiles : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         init_toolkit(0, 0);
         create_layout();
         transcript.clear();
@@ -39,7 +35,6 @@ struct NamedFiles : ::testing::Test {
     }
     void TearDown() override {
         alarm(0);
-        EXPECT_EQ(0, chdir(saved_folder.c_str()));
     }
 };
 

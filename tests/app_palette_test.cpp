@@ -19,14 +19,10 @@ void keep_transcript(const char* text) { transcript += text; }
 
 struct PaletteTest : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
     unsigned char standard[16][3];
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         init_toolkit(0, 0);
         create_layout();
         transcript.clear();
@@ -36,7 +32,6 @@ struct PaletteTest : ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(0, std::memcmp(standard, framebuffer.palette, sizeof standard))
             << "colours 0 to 15 changed";
-        EXPECT_EQ(0, chdir(saved_folder.c_str()));
     }
     void expect_colour(int c, int r, int g, int b) {
         EXPECT_EQ(r, framebuffer.palette[c][0]) << "colour " << c;

@@ -23,13 +23,9 @@ void keep_transcript(const char* text) { transcript += text; }
 
 struct ReadStateTest : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         style.text_window_capacity = 10000;
         init_toolkit(0, 0);
         create_layout();
@@ -43,7 +39,6 @@ struct ReadStateTest : ::testing::Test {
     }
     void TearDown() override {
         close_wav_stream();
-        EXPECT_EQ(0, chdir(saved_folder.c_str()));
     }
 
     void read(const std::string& name, const std::string& bytes) {

@@ -32,14 +32,10 @@ std::string stand_in(int status, const char* pause = "0") {
 
 struct SoundProgramsTest : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
     std::string sound;  // the SOUND folder
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         sound = folder.file("sound");
         ASSERT_EQ(0, mkdir(sound.c_str(), 0755));
         unsetenv("SOUND");
@@ -50,7 +46,6 @@ struct SoundProgramsTest : ::testing::Test {
     }
     void TearDown() override {
         unsetenv("SOUND");
-        EXPECT_EQ(0, chdir(saved_folder.c_str()));
     }
 
     void install(const std::string& program, const std::string& script) {

@@ -41,16 +41,11 @@ unsigned long sample_under(int x, double first, double segments) {
 
 struct HandoffSession : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         ASSERT_EQ(0, std::system("'" SONOLYX_BINARY_DIR "/make-samples' > /dev/null"));
     }
-    void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
 
     void run(const std::string& script) {
         style.text_window_capacity = 10000;

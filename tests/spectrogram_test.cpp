@@ -52,13 +52,9 @@ std::vector<short> sinusoid(size_t count, double frequency, double amplitude, do
 
 struct SpectrogramTest : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         style.text_window_capacity = 10000;
         init_toolkit(0, 0);
         create_layout();
@@ -72,7 +68,6 @@ struct SpectrogramTest : ::testing::Test {
         show_spectrum = count_spectrum;
         spectrum_calls = 0;
     }
-    void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
 
     void read(const std::string& bytes, const char* name = "s.wav") {
         ASSERT_TRUE(folder.write(name, bytes));

@@ -56,13 +56,9 @@ Screen screen() {
 
 struct SpectrumTest : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         style.text_window_capacity = 10000;
         init_toolkit(0, 0);
         create_layout();
@@ -76,7 +72,6 @@ struct SpectrumTest : ::testing::Test {
         while (host_pop_key(&word)) {
         }
     }
-    void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
 
     // Reads the file as the Read button does, then sets the Spectrogram
     // parameters the spectrum takes: Rectang window, Linear scale.

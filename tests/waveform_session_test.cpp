@@ -126,20 +126,15 @@ const std::string QUIT = choose_from_menu(300, 300, 10);
 
 struct WaveformSession : ::testing::Test {
     TempFolder folder;
-    std::string saved_folder;
+    CurrentFolder here{folder};
 
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-        saved_folder = cwd;
-        ASSERT_EQ(0, chdir(folder.path.c_str()));
         ASSERT_EQ(0, std::system("'" SONOLYX_BINARY_DIR "/make-samples' > /dev/null"));
         seen.clear();
         spectrum_first_samples.clear();
         transcript.clear();
         set_transcript_sink(keep_transcript);
     }
-    void TearDown() override { EXPECT_EQ(0, chdir(saved_folder.c_str())); }
 
     // The program's start-up with the canvas's event procedure watched, then
     // the script, which must end with QUIT.
