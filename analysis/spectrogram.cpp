@@ -72,10 +72,11 @@ void correct_fields() {
 
 void compute_view(const Widget* canvas) {
     SpectrogramView& v = spectrogram_view;
-    v.left = 65;
-    v.top = 3;
-    v.right = (short)(canvas->width - 5);
-    v.bottom = (short)(canvas->height - 11);
+    PlotArea area = plot_area(canvas->width, canvas->height);
+    v.left = area.left;
+    v.top = area.top;
+    v.right = area.right;
+    v.bottom = area.bottom;
     double min_f = sg_min_frequency->real_value, max_f = sg_max_frequency->real_value;
     v.frequency_scale = (v.bottom - v.top) / (min_f - max_f);
     v.frequency_offset = v.bottom - v.frequency_scale * min_f;

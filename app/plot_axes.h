@@ -19,6 +19,16 @@ extern short show_grid;
 constexpr int PLOT_TEXT_SIZE = 256;
 extern char plot_text[PLOT_TEXT_SIZE];
 
+// Where a plot draws inside a canvas of the given size: room at the left
+// for the vertical labels and below for the horizontal ones, the same in
+// all three plots.
+struct PlotArea {
+    short left, top, right, bottom;
+};
+inline PlotArea plot_area(int canvas_width, int canvas_height) {
+    return PlotArea{65, 3, (short)(canvas_width - 5), (short)(canvas_height - 11)};
+}
+
 // Draws into the current viewport: the dotted light grey grid (when grid is
 // nonzero and both ranges are proper), the two axis lines, the four range
 // labels and the File name field's text centred under the plot area.

@@ -31,10 +31,11 @@ static void correct_fields() {
 
 static void set_mapping(const Widget* canvas) {
     WaveformMapping& m = waveform_mapping;
-    m.left = 65;
-    m.top = 3;
-    m.right = (short)(canvas->width - 5);
-    m.bottom = (short)(canvas->height - 11);
+    PlotArea area = plot_area(canvas->width, canvas->height);
+    m.left = area.left;
+    m.top = area.top;
+    m.right = area.right;
+    m.bottom = area.bottom;
     double min_signal = wf_min_signal->real_value, max_signal = wf_max_signal->real_value;
     m.ys = (m.bottom - m.top) / (min_signal - max_signal);
     m.yo = m.bottom - m.ys * min_signal;

@@ -13,6 +13,7 @@
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_scale.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
@@ -40,18 +41,17 @@ void plot_spectrum(Widget*) {
 // The canvas interior, as the toolkit sets it for a paint procedure; a
 // paint called from a notify or an event runs in the same viewport.
 static void set_canvas_viewport() {
-    const Widget* f = spectrum_frame;
-    const Widget* c = spectrum_canvas;
-    setviewport(f->x + c->x + 6, f->y + c->y + 23, f->x + c->x + c->width + 4,
-                f->y + c->y + c->height + 21, 1);
+    viewporttype v = canvas_interior(spectrum_frame, spectrum_canvas);
+    setviewport(v.left, v.top, v.right, v.bottom, v.clip);
 }
 
 static SpectrumMapping map_plot_area(int width, int height, int scale) {
     SpectrumMapping m;
-    m.left = 65;
-    m.top = 3;
-    m.right = (short)(width - 5);
-    m.bottom = (short)(height - 11);
+    PlotArea area = plot_area(width, height);
+    m.left = area.left;
+    m.top = area.top;
+    m.right = area.right;
+    m.bottom = area.bottom;
     double f_min = sp_min_frequency->real_value, f_max = sp_max_frequency->real_value;
     m.x_scale = (m.right - m.left) / (f_max - f_min);
     m.x_offset = m.right - m.x_scale * f_max;

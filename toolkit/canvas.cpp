@@ -4,6 +4,16 @@
 
 #include "toolkit/events.h"
 
+viewporttype canvas_interior(const Widget* f, const Widget* c) {
+    viewporttype v;
+    v.left = f->x + c->x + 6;
+    v.top = f->y + c->y + 23;
+    v.right = f->x + c->x + c->width + 4;
+    v.bottom = f->y + c->y + c->height + 21;
+    v.clip = 1;
+    return v;
+}
+
 void draw_canvas(Widget* c) {
     setcolor(c->foreground);
     setfillstyle(SOLID_FILL, c->background);
@@ -13,12 +23,7 @@ void draw_canvas(Widget* c) {
     }
     bar3d(c->x, c->y, c->x + c->width, c->y + c->height, 0, 0);
     if (top_frame) {
-        Widget* f = top_frame;
-        f->viewport.left = f->x + c->x + 6;
-        f->viewport.top = f->y + c->y + 23;
-        f->viewport.right = f->x + c->x + c->width + 4;
-        f->viewport.bottom = f->y + c->y + c->height + 21;
-        f->viewport.clip = 1;
+        top_frame->viewport = canvas_interior(top_frame, c);
     }
     call_procedure(c->notify_proc, c);
 }
