@@ -34,11 +34,9 @@ for f in share/sonolyx/sonolyx.xpl share/applications/sonolyx.desktop \
 done
 cmp -s "$prefix/share/sonolyx/sonolyx.xpl" "$bin/samples/sonolyx.xpl" ||
     fail "the installed palette is not the one make-samples writes"
-# The helpers, when this build has them, go beside each other, off the PATH.
+# The helpers go beside each other, off the PATH.
 for helper in play record; do
-    if [ -x "$bin/sound/$helper" ]; then
-        [ -x "$prefix/libexec/sonolyx/$helper" ] || fail "$helper is not in libexec/sonolyx"
-    fi
+    [ -x "$prefix/libexec/sonolyx/$helper" ] || fail "$helper is not in libexec/sonolyx"
 done
 
 # The desktop entry: a sound application that opens WAV files.
