@@ -70,6 +70,73 @@ short decode_sample_16(const unsigned char* bytes, int width, SampleFormat forma
     }
 }
 
+namespace {
+
+// The loops below take a float or a double straight from its bytes, which
+// holds on a little-endian host only; any other host decodes one sample at
+// a time.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool LITTLE_ENDIAN_HOST = true;
+#else
+constexpr bool LITTLE_ENDIAN_HOST = false;
+#endif
+
+// The signed 16-bit value of a little-endian word, without a branch.
+inline short word_16(unsigned char low, unsigned char high) {
+    int top = high;
+    top -= (top & 0x80) << 1;  // 0x80..0xff stand for -128..-1
+    return (short)(top * 256 + low);
+}
+
+void decode_8(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+    for (int i = 0; i < count; i++) out[i] = (short)(bytes[i] - 128);
+}
+
+// 2 to 4 bytes a sample: the last two bytes of each.
+template <int WIDTH>
+void decode_top_16(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+    for (int i = 0; i < count; i++)
+        out[i] = word_16(bytes[WIDTH * i + WIDTH - 2], bytes[WIDTH * i + WIDTH - 1]);
+}
+
+// float_to_16 over floats of one width. The clamps run in the float's own
+// type: times 32768 (a power of two) is exact there, or overflows to an
+// infinity only where the double is past 32767 too, so every value lands
+// on the same side of each bound as in double. A NaN is made 0 first, and
+// `v < bound ? v : bound` keeps the order of float_to_16's tests.
+template <typename Float>
+void decode_floats(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+    for (int i = 0; i < count; i++) {
+        Float x;
+        std::memcpy(&x, bytes + sizeof x * (size_t)i, sizeof x);
+        Float v = x * (Float)32768;
+        v = v == v ? v : (Float)0;
+        v = v < (Float)32767 ? v : (Float)32767;
+        v = v > (Float)-32768 ? v : (Float)-32768;
+        out[i] = (short)(int)v;
+    }
+}
+
+}  // namespace
+
+void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out, int count) {
+    if (count <= 0) return;
+    if (format == SAMPLE_FLOAT) {
+        if (width == 4 && LITTLE_ENDIAN_HOST) return decode_floats<float>(bytes, out, count);
+        if (width == 8 && LITTLE_ENDIAN_HOST) return decode_floats<double>(bytes, out, count);
+        for (int i = 0; i < count; i++) out[i] = decode_sample_16(bytes + (size_t)width * i, width, format);
+        return;
+    }
+    switch (width) {
+    case 1: return decode_8(bytes, out, count);
+    case 2: return decode_top_16<2>(bytes, out, count);
+    case 3: return decode_top_16<3>(bytes, out, count);
+    case 4: return decode_top_16<4>(bytes, out, count);
+    default:
+        for (int i = 0; i < count; i++) out[i] = 0;
+    }
+}
+
 bool open_samples(SampleStream* stream, unsigned long first) {
     close_samples(stream);
     if (!files_file_name) return false;
@@ -95,10 +162,21 @@ int read_samples(SampleStream* stream, short* out, int count) {
     while (done < count) {
         int want = count - done < READ_CHUNK ? count - done : READ_CHUNK;
         int got = (int)std::fread(bytes, (size_t)width, (size_t)want, stream->file);
-        for (int i = 0; i < got; i++) out[done + i] = decode_sample_16(bytes + i * width, width, format);
+        decode_samples_16(bytes, width, format, out + done, got);
         done += got;
         if (got < want) break;
     }
+    return done;
+}
+
+int read_samples_reference(SampleStream* stream, short* out, int count) {
+    int width = bytes_per_sample;
+    SampleFormat format = sample_format;
+    if (!stream->file || count <= 0 || !sample_width_supported(width, format)) return 0;
+    unsigned char bytes[SIGNAL_MAX_SAMPLE_BYTES];
+    int done = 0;
+    while (done < count && std::fread(bytes, (size_t)width, 1, stream->file) == 1)
+        out[done++] = decode_sample_16(bytes, width, format);
     return done;
 }
 

@@ -44,6 +44,12 @@ unsigned long sample_position(unsigned long n);
 // -1.0 gives -32768, +1.0 gives 32767 and a NaN 0. 0 for any other width.
 short decode_sample_16(const unsigned char* bytes, int width, SampleFormat format = SAMPLE_PCM);
 
+// decode_sample_16 over `count` samples stored one after the other, giving
+// the same value for each: one loop per width and format over the whole
+// run, which the compiler can vectorise. Zeros for a width that can't be
+// decoded, as decode_sample_16 gives.
+void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out, int count);
+
 // Whether samples of this width and format can be decoded.
 bool sample_width_supported(int width, SampleFormat format);
 
@@ -62,6 +68,10 @@ void seek_samples(SampleStream* stream, unsigned long n);
 // read (fewer at the end of the file; none for a width and sample_format
 // that can't be decoded).
 int read_samples(SampleStream* stream, short* out, int count);
+// read_samples the plain way: one sample at a time, each read on its own
+// and decoded by decode_sample_16. Kept as what read_samples must give,
+// value for value, and leaving the stream at the same place.
+int read_samples_reference(SampleStream* stream, short* out, int count);
 void close_samples(SampleStream* stream);
 
 // Closes wav_stream if it is open.
