@@ -72,9 +72,9 @@ short decode_sample_16(const unsigned char* bytes, int width, SampleFormat forma
 
 namespace {
 
-// The loops below take a float or a double straight from its bytes, which
-// holds on a little-endian host only; any other host decodes one sample at
-// a time.
+// 16-bit words, floats and doubles are taken straight from their bytes,
+// which holds on a little-endian host only; any other host assembles the
+// words byte by byte and decodes floats one sample at a time.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool LITTLE_ENDIAN_HOST = true;
 #else
@@ -102,8 +102,8 @@ void decode_top_16(const unsigned char* __restrict bytes, short* __restrict out,
 // float_to_16 over floats of one width. The clamps run in the float's own
 // type: times 32768 (a power of two) is exact there, or overflows to an
 // infinity only where the double is past 32767 too, so every value lands
-// on the same side of each bound as in double. A NaN is made 0 first, and
-// `v < bound ? v : bound` keeps the order of float_to_16's tests.
+// on the same side of each bound as in double. A NaN is made 0 first, so
+// the two clamps (selects that become vector min and max) see numbers only.
 template <typename Float>
 void decode_floats(const unsigned char* __restrict bytes, short* __restrict out, int count) {
     for (int i = 0; i < count; i++) {
@@ -129,7 +129,13 @@ void decode_samples_16(const unsigned char* bytes, int width, SampleFormat forma
     }
     switch (width) {
     case 1: return decode_8(bytes, out, count);
-    case 2: return decode_top_16<2>(bytes, out, count);
+    case 2:
+        // The bytes are the values already, on a little-endian host.
+        if (LITTLE_ENDIAN_HOST) {
+            std::memcpy(out, bytes, sizeof(short) * (size_t)count);
+            return;
+        }
+        return decode_top_16<2>(bytes, out, count);
     case 3: return decode_top_16<3>(bytes, out, count);
     case 4: return decode_top_16<4>(bytes, out, count);
     default:
