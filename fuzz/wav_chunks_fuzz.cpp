@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int got = read_samples(&stream, samples, 600);
     unsigned long whole = (size - data_offset) / bytes_per_sample;
     FUZZ_CHECK((unsigned long)got == (whole < 600 ? whole : 600));
+    // The block reader gives what the plain one reads sample by sample.
+    short plain[600];
+    seek_samples(&stream, 1);
+    FUZZ_CHECK(read_samples_reference(&stream, plain, 600) == got);
+    FUZZ_CHECK(std::memcmp(samples, plain, sizeof(short) * (size_t)got) == 0);
     // A sample past the end of the file reads as nothing.
     seek_samples(&stream, size + 1);
     FUZZ_CHECK(read_samples(&stream, samples, 1) == 0);
