@@ -12,11 +12,16 @@
 
 #include "analysis/fft.h"
 #include "analysis/spectrogram_cells.h"
+#include "analysis/spectrogram_gaps.h"
+#include "analysis/spectrogram_samples.h"
 #include "analysis/spectrogram_columns.h"
 #include "app/plot_axes.h"
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 
+#include <cstdio>
+#include <cstdlib>
+static long transformed_debug;
 namespace {
 
 // The pixels the columns can reach: scale_clamp gives a coordinate within
@@ -31,11 +36,14 @@ Span1 reach(short a, short b) {
 }
 
 // Which pixels of the plot are final, and how many open pixels each pixel
-// column still has among the rows the bars can reach.
+// column still has among the rows the bars can reach, in all and outside
+// the gap rows.
 struct PaintMask {
     Span1 xs, ys;
     std::vector<unsigned char> done;  // ys.size() rows of xs.size()
     std::vector<int> open;            // per pixel column
+    std::vector<int> open_plain;      // per pixel column, outside the gap rows
+    const std::vector<unsigned char>* is_gap = nullptr;  // per row
     long open_total = 0;
 
     bool is_done(int x, int y) const {
@@ -44,6 +52,7 @@ struct PaintMask {
     void mark(int x, int y) {
         done[(size_t)(y - ys.lo) * xs.size() + (x - xs.lo)] = 1;
         open[x - xs.lo]--;
+        if (!(*is_gap)[(size_t)(y - ys.lo)]) open_plain[x - xs.lo]--;
         open_total--;
     }
     bool any_open(int xa, int xb) const {
@@ -51,35 +60,27 @@ struct PaintMask {
             if (open[x - xs.lo] > 0) return true;
         return false;
     }
+    bool only_gaps_open(int xa, int xb) const {
+        for (int x = xa; x <= xb; x++)
+            if (open_plain[x - xs.lo] > 0) return false;
+        return true;
+    }
 };
 
-// The n samples from sample pos on, kept between columns so that a column
-// overlapping the one after it reads only the samples it does not share.
-struct SampleWindow {
-    short raw[FFT_MAX_LENGTH];
-    unsigned long start = 0;
-    bool valid = false;
-
-    // Reads count samples from sample pos into out; a read past the end of
-    // the file gives 0.
-    static void read(SampleStream* stream, unsigned long pos, short* out, int count) {
-        seek_samples(stream, pos);
-        int got = read_samples(stream, out, count);
-        for (int i = got > 0 ? got : 0; i < count; i++) out[i] = 0;
-    }
-    void load(SampleStream* stream, unsigned long pos, int n) {
-        if (valid && pos < start && start - pos < (unsigned long)n) {
-            int d = (int)(start - pos);
-            std::memmove(raw + d, raw, sizeof(short) * (size_t)(n - d));
-            read(stream, pos, raw, d);
-        } else if (!valid || pos != start) {
-            read(stream, pos, raw, n);
+// The gap runs that own an open pixel of pixel columns xa..xb.
+void runs_with_open_gaps(const PaintMask& mask, GapRows* gaps, int xa, int xb,
+                         std::vector<const GapRun*>* runs) {
+    runs->clear();
+    for (size_t g = 0; g < gaps->rows.size(); g++) {
+        bool open = false;
+        for (int x = xa; x <= xb && !open; x++) open = !mask.is_done(x, gaps->rows[g]);
+        if (!open) continue;
+        for (int r : gaps->owners[g]) {
+            const GapRun* run = &gaps->runs[(size_t)r];
+            if (std::find(runs->begin(), runs->end(), run) == runs->end()) runs->push_back(run);
         }
-        start = pos;
-        valid = true;
     }
-};
-
+}
 // Paints the pixels of columns xa..xb that are still open with the colours
 // of their rows, in runs of one colour down each pixel column, and marks
 // them final.
@@ -117,10 +118,13 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     std::vector<short> row(half + 1);
     for (int k = 0; k <= half; k++)
         row[k] = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
+    const std::vector<BinRun> runs = group_bins(row, half);
 
     PaintMask mask;
     mask.xs = reach(v.left, v.right);
     mask.ys = reach(v.top, v.bottom);
+    GapRows gaps = find_gap_rows(row, runs, mask.ys.lo, mask.ys.size());
+    mask.is_gap = &gaps.is_gap;
     std::vector<unsigned char> reachable(mask.ys.size(), 0);
     for (int k = 0; k < half; k++) {
         int a = std::min(row[k], row[k + 1]), b = std::max(row[k], row[k + 1]);
@@ -130,18 +134,28 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     for (unsigned char r : reachable) reachable_rows += r;
     mask.done.assign((size_t)mask.xs.size() * mask.ys.size(), 0);
     mask.open.assign(mask.xs.size(), reachable_rows);
+    mask.open_plain.assign(mask.xs.size(), reachable_rows - (int)gaps.rows.size());
     mask.open_total = (long)reachable_rows * mask.xs.size();
 
-    const std::vector<BinRun> runs = group_bins(row, half);
+    // The plain loop's window weights (1.0 times a weight is the weight), so
+    // that a column is weighted as it is read out of the ring.
+    static double weights[FFT_MAX_LENGTH];
+    std::fill(weights, weights + n, 1.0);
+    apply_window_weights(weights, n, plan.window, plan.window_mean);
+
     const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
     static double block[FFT_MAX_LENGTH];
-    static SampleWindow samples;
-    samples.valid = false;
+    static ColumnSamples samples;
+    samples.reset(n, plan.first);
+    static GapChecker checker;
+    if (!gaps.runs.empty()) checker.reset(n, plan.window, weights);
+    std::vector<const GapRun*> checked;
     std::vector<short> row_colour(mask.ys.size());
     const unsigned long shift = (unsigned long)plan.shift;
     const unsigned long columns = (plan.last - plan.first) / shift + 1;
     bool last_column = true;
     short final_colour = 0;
+    unsigned passed = 0;
 
     for (unsigned long c = columns; c-- > 0 && mask.open_total > 0;) {
         unsigned long pos = plan.first + c * shift;
@@ -150,10 +164,25 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         int xa = std::min(x1, x2), xb = std::max(x1, x2);
         if (!mask.any_open(xa, xb)) continue;
 
-        samples.load(stream, pos, n);
-        for (int i = 0; i < n; i++) block[i] = samples.raw[i];
-        apply_window_weights(block, n, plan.window, plan.window_mean);
+        samples.load(stream, pos);
+        if (!gaps.runs.empty()) {
+            checker.follow(samples);
+            // Only gap pixels are open here, and the column paints one only
+            // if the last bin of its run is the loudest of the run.
+            if (!last_column && mask.only_gaps_open(xa, xb)) {
+                runs_with_open_gaps(mask, &gaps, xa, xb, &checked);
+                if (checker.last_bins_quieter(samples, checked)) {
+                    if (++passed % 256 == 0 && key_pending()) break;
+                    continue;
+                }
+            }
+        }
+
+        if (getenv("SG_DEBUG")) transformed_debug++;
+        samples.weighted(weights, block);
         real_fft(n, block);
+        for (GapRun& run : gaps.runs)
+            run.other = loudest_other_bin(block, n, run.first_bin, run.last_bin);
         // The colour each row ends with in this column: that of the last bar
         // drawn over it.
         std::fill(row_colour.begin(), row_colour.end(), (short)-1);
@@ -166,6 +195,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         paint_open_pixels(&mask, row_colour, xa, xb);
         if (key_pending()) break;
     }
+    if (getenv("SG_DEBUG")) fprintf(stderr, "columns %lu transformed %ld passed %u gapruns %zu gaprows %zu\n", columns, transformed_debug, passed, gaps.runs.size(), gaps.rows.size());
+    transformed_debug = 0;
     // The plain paint leaves the fill style of the last column's last bar.
     if (!last_column) setfillstyle(SOLID_FILL, final_colour);
 }

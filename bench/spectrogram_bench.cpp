@@ -35,8 +35,9 @@ void put32(std::FILE* f, unsigned long v) {
     put16(f, (unsigned)(v >> 16));
 }
 
-// Ten minutes of a sweep over noise, so every column has something to show.
-bool write_long_file(const std::string& path) {
+// Ten minutes of a sweep over noise, so every column has something to show;
+// with bass, a loud 60 Hz hum under a quieter sweep.
+bool write_long_file(const std::string& path, bool bass) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     unsigned long bytes = (unsigned long)SAMPLES * 2;
@@ -61,7 +62,9 @@ bool write_long_file(const std::string& path) {
             phase += 2 * M_PI * (100 + 15000 * t) / RATE;
             state = state * 1664525u + 1013904223u;
             double noise = (double)(state >> 8) / (1 << 23) - 1;
-            block[i] = (short)(12000 * std::sin(phase) + 2000 * noise);
+            double hum = bass ? 12000 * std::sin(2 * M_PI * 60.0 * (double)(done + i) / RATE) : 0;
+            double sweep = (bass ? 3000 : 12000) * std::sin(phase);
+            block[i] = (short)(hum + sweep + 2000 * noise);
         }
         std::fwrite(block.data(), 2, block.size(), f);
     }
@@ -140,15 +143,43 @@ double time_sox(const std::string& folder) {
 
 }  // namespace
 
-// With the argument "fast" only the fast paints run (for profiling).
+// The Maximum frequency just above the Nyquist frequency at which the row
+// of bin n/2 is reached only by the last bin's bar (drawn only when that bin
+// is the loudest of its row) for a canvas of the start-up size.
+double corner_maximum(int n) {
+    for (double max_f = RATE / 2.0 + 1;; max_f += 1) {
+        double scale = (201 - 3) / (0 - max_f), step = scale * RATE / n;
+        short edge = scale_clamp(n / 2, step, 201, 3, 201);
+        short last = scale_clamp(n / 2 - 1, step, 201, 3, 201);
+        if (edge < last && last == scale_clamp(n / 2 - 2, step, 201, 3, 201)) return max_f;
+    }
+}
+
+struct Case {
+    int n, shift;
+    double min_f, max_f;  // max_f < 0: corner_maximum(n)
+    bool bass;
+    const char* what;
+};
+
+// Arguments: "fast" runs only the fast paints (for profiling); any other
+// argument picks the cases whose label (as printed) contains it.
 int main(int argc, char** argv) {
-    bool fast_only = argc > 1 && std::string(argv[1]) == "fast";
+    bool fast_only = false;
+    std::string only;
+    for (int i = 1; i < argc; i++) {
+        if (std::string(argv[i]) == "fast")
+            fast_only = true;
+        else
+            only = argv[i];
+    }
     setenv("SONOLYX_HEADLESS", "1", 1);
     char pattern[] = "/tmp/sonolyx_spectrogram_bench_XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     std::string folder = pattern;
-    if (!write_long_file(folder + "/long.wav") || chdir(folder.c_str()) != 0) {
-        std::printf("cannot write the 10-minute file in %s\n", folder.c_str());
+    if (!write_long_file(folder + "/long.wav", false) ||
+        !write_long_file(folder + "/bass.wav", true) || chdir(folder.c_str()) != 0) {
+        std::printf("cannot write the 10-minute files in %s\n", folder.c_str());
         return 1;
     }
     init_toolkit(0, 0);
@@ -169,56 +200,57 @@ int main(int argc, char** argv) {
     else
         std::printf("SoX spectrogram -x 560 -y 257: %.1f ms\n", sox);
 
-    const struct {
-        int n, shift;
-        bool plain;
-    } cases[] = {{256, 128, true},
-                 {1024, 512, true},
-                 {4096, 2048, true},
-                 {16384, 8192, true},
-                 {16384, 128, false}};
-    std::printf("%-14s %10s %10s %8s %10s %12s\n", "N / shift", "fast ms", "plain ms", "plain/fast",
-                "ours/SoX", "peak +KiB");
-    for (const auto& c : cases) {
+    // The first five: the whole file at 0..8000 Hz. Then the settings where
+    // pixels that only the last bin of a row reaches stay open: a Maximum
+    // frequency just above the Nyquist frequency with fine bins, and a
+    // Minimum frequency above 0 Hz over a loud hum (bass), as a zoom drag
+    // leaves them.
+    const Case cases[] = {
+        {256, 128, 0, 8000, false, ""},
+        {1024, 512, 0, 8000, false, ""},
+        {4096, 2048, 0, 8000, false, ""},
+        {16384, 8192, 0, 8000, false, ""},
+        {16384, 128, 0, 8000, false, ""},
+        {1024, 512, 0, -1, false, "Nyquist"},
+        {16384, 8192, 0, -1, false, "Nyquist"},
+        {16384, 128, 0, -1, false, "Nyquist"},
+        {256, 128, 200, 2000, true, "bass"},
+        {4096, 128, 100, 1000, true, "bass"},
+        {16384, 128, 100, 300, true, "bass"},
+    };
+    std::printf("%-14s %-18s %10s %10s %8s %10s %12s\n", "N / shift", "frequency", "fast ms",
+                "plain ms", "plain/fast", "ours/SoX", "peak +KiB");
+    for (const Case& c : cases) {
+        char label[32], range[40];
+        std::snprintf(label, sizeof label, "%d / %d", c.n, c.shift);
+        double max_f = c.max_f < 0 ? corner_maximum(c.n) : c.max_f;
+        std::snprintf(range, sizeof range, "%g..%g%s%s", c.min_f, max_f, c.bass ? " " : "",
+                      c.what);
+        if (!only.empty() && (std::string(label) + " " + range).find(only) == std::string::npos)
+            continue;
+        std::snprintf(files_file_name->text, LABEL_SIZE, "%s", c.bass ? "bass.wav" : "long.wav");
+        sg_min_frequency->real_value = c.min_f;
+        sg_max_frequency->real_value = max_f;
         sg_fft_length->int_value = c.n;
         fft_length_changed(sg_fft_length);
         sg_shift_step->int_value = c.shift;
         sg_first_sample->real_value = 1;
         sg_segments->real_value = (double)SAMPLES - 1;
         long before = peak_kib();
-        double fast = time_paint(paint_spectrogram, 5);
+        double fast = time_paint(paint_spectrogram, 3);
         long grown = peak_kib() - before;
-        double plain = c.plain && !fast_only ? time_paint(paint_spectrogram_reference, 1) : -1;
-        char label[32], plain_text[32], ratio[32], sox_ratio[32];
-        std::snprintf(label, sizeof label, "%d / %d", c.n, c.shift);
-        std::snprintf(plain_text, sizeof plain_text, c.plain && !fast_only ? "%.1f" : "(skipped)",
-                      plain);
-        std::snprintf(ratio, sizeof ratio, c.plain && !fast_only ? "%.0fx" : "-", plain / fast);
+        // The plain loop costs about columns x n; beyond a few seconds it is
+        // left out.
+        bool plain_runs = !fast_only && (double)SAMPLES / c.shift * c.n < 2e10;
+        double plain = plain_runs ? time_paint(paint_spectrogram_reference, 1) : -1;
+        char plain_text[32], ratio[32], sox_ratio[32];
+        std::snprintf(plain_text, sizeof plain_text, plain_runs ? "%.1f" : "(skipped)", plain);
+        std::snprintf(ratio, sizeof ratio, plain_runs ? "%.0fx" : "-", plain / fast);
         std::snprintf(sox_ratio, sizeof sox_ratio, sox > 0 ? "%.4f" : "-", fast / sox);
-        std::printf("%-14s %10.1f %10s %8s %10s %12ld\n", label, fast, plain_text, ratio, sox_ratio,
-                    grown);
+        std::printf("%-14s %-18s %10.1f %10s %8s %10s %12ld\n", label, range, fast, plain_text,
+                    ratio, sox_ratio, grown);
+        std::fflush(stdout);
     }
-    // The corner: a Maximum frequency just above the Nyquist frequency where
-    // the row of bin N/2 is reached only by the last bin's bar, which is
-    // drawn only when that bin is the loudest of its row. A column's pixel
-    // on that row is final only once a later column drew it there.
-    sg_fft_length->int_value = 16384;
-    fft_length_changed(sg_fft_length);
-    sg_shift_step->int_value = 128;
-    for (double max_f = RATE / 2.0 + 1;; max_f += 1) {
-        double scale = (201 - 3) / (0 - max_f), step = scale * RATE / 16384;
-        short edge = scale_clamp(8192, step, 201, 3, 201);
-        short last = scale_clamp(8191, step, 201, 3, 201);
-        if (edge < last && last == scale_clamp(8190, step, 201, 3, 201)) {
-            sg_max_frequency->real_value = max_f;
-            break;
-        }
-    }
-    double corner = time_paint(paint_spectrogram, 1);
-    std::printf(
-        "16384 / 128 with Maximum frequency %g (the row of bin N/2 alone, at about the "
-        "plain loop's cost): %.1f ms\n",
-        sg_max_frequency->real_value, corner);
     std::printf("peak resident memory of the whole run: %ld KiB\n", peak_kib());
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;

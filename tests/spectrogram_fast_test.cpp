@@ -58,16 +58,17 @@ struct FastPaintTest : ::testing::Test {
     // Writes a file with a header of `offset` bytes, the samples, and
     // `trailing` bytes after them, and loads it as the signal. A file that
     // ends early holds fewer samples than sample_count says.
-    // A tone of random frequency and amplitude (or of the given amplitude)
-    // over noise.
+    // A tone of random frequency and amplitude (or of the given ones) over
+    // noise of the given amplitude.
     void make_signal(int width, unsigned long samples, unsigned long written, int trailing,
-                     double rate, double tone = -1) {
+                     double rate, double tone = -1, double tone_frequency = -1,
+                     double noise = 0.1) {
         int offset = uniform(0, 3) * 2 + 44;
         std::string bytes(offset, 'h');
-        double frequency = real(0, rate / 2);
+        double frequency = tone_frequency >= 0 ? tone_frequency : real(0, rate / 2);
         double amplitude = tone >= 0 ? tone : real(0, 1);
         for (unsigned long i = 0; i < written; i++) {
-            double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-0.1, 0.1);
+            double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-noise, noise);
             long v = (long)(s * 32767);
             if (v > 32767) v = 32767;
             if (v < -32768) v = -32768;
@@ -228,6 +229,62 @@ TEST_F(FastPaintTest, RowsOnlySomeColumnsReach) {
             spectrogram_canvas->width = 629;
             spectrogram_canvas->height = 212;
             expect_same(std::string(c.what) + ", scale " + std::to_string(scale));
+        }
+    }
+}
+
+// The rows that only the last bin of a run reaches, over signals where that
+// bin is never, sometimes or often the loudest of its run: a loud low tone
+// under a Minimum frequency above 0 Hz (a zoom on bass), a tone below a
+// Maximum frequency just above the Nyquist frequency, noise, silence; with
+// every window (each is tracked its own way), shift steps that make the
+// columns overlap or not, and every amplitude scale.
+TEST_F(FastPaintTest, LastBinRowsOverEverySignal) {
+    const struct {
+        const char* what;
+        int n;
+        double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
+        double tone, frequency, noise;
+    } cases[] = {
+        {"a hum under a cut above 0 Hz, coarse bins", 64, 600, 3000, 0.8, 60, 0.05},
+        {"a hum under a cut above 0 Hz, fine bins", 1024, 180, 900, 0.8, 60, 0.05},
+        {"noise under a cut above 0 Hz", 64, 600, 3000, 0, 0, 0.5},
+        {"a tone under the row of bin n/2", 1024, 0, -1, 0.5, 1000, 0.01},
+        {"noise under the row of bin n/2", 1024, 0, -1, 0, 0, 0.5},
+        {"a quiet tone under the row of bin n/2", 256, 0, -1, 0.001, 3990, 0.0005},
+        {"silence under the row of bin n/2", 256, 0, -1, 0, 0, 0},
+        {"silence under a cut above 0 Hz", 64, 600, 3000, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (int window = 0; window <= 4; window++) {
+            int shift = pick({1, c.n / 8, c.n / 2, c.n, uniform(1, c.n)});
+            int scale = uniform(1, 3);
+            make_signal(2, 12000, 12000, 0, 8000, c.tone, c.frequency, c.noise);
+            sg_window->value = window;
+            window_mean = compute_window_mean(c.n, window);
+            sg_amplitude_scale->value = scale;
+            sg_min_amplitude->real_value = scale == 1 ? 0 : 0.01;
+            sg_max_amplitude->real_value = 32767;
+            double max_f = c.max_f;
+            if (max_f < 0) {
+                // The first Maximum frequency above 4000 Hz at which the row
+                // of bin n/2 is apart from the rows of the last two bins.
+                double top = 3, bottom = 201;
+                for (max_f = 4000.5;; max_f += 0.5) {
+                    double step = (bottom - top) / (0 - max_f) * 8000 / c.n;
+                    short edge = scale_clamp(c.n / 2, step, bottom, top, bottom);
+                    short last = scale_clamp(c.n / 2 - 1, step, bottom, top, bottom);
+                    if (edge < last && last == scale_clamp(c.n / 2 - 2, step, bottom, top, bottom))
+                        break;
+                }
+            }
+            sg_min_frequency->real_value = c.min_f;
+            sg_max_frequency->real_value = max_f;
+            set_fields(1, pick({11999.0, 3000.0, 500.0}), c.n, shift);
+            spectrogram_canvas->width = 629;
+            spectrogram_canvas->height = 212;
+            expect_same(std::string(c.what) + ", window " + std::to_string(window) + ", shift " +
+                        std::to_string(shift) + ", scale " + std::to_string(scale));
         }
     }
 }

@@ -1,0 +1,86 @@
+#include "analysis/spectrogram_samples.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Samples per backward chunk: a few reads of this size cover a run of
+// consecutive columns however small their shift.
+constexpr int CHUNK = 1 << 16;
+
+}  // namespace
+
+void ColumnSamples::reset(int length, unsigned long first_column) {
+    n = length;
+    ring.assign((size_t)n, 0);
+    entering.assign((size_t)n, 0);
+    leaving.assign((size_t)n, 0);
+    chunk.clear();
+    chunk_start = chunk_end = 0;
+    lowest = first_column;
+    valid = false;
+    moved = -1;
+    abs_sum = 0;
+}
+
+void ColumnSamples::fetch(SampleStream* stream, unsigned long pos, int count, short* out) {
+    unsigned long end = pos + (unsigned long)count;
+    if (pos < chunk_start || end > chunk_end) {
+        // Going on backwards from the chunk held: read a whole chunk that
+        // ends here; otherwise just these samples.
+        bool backwards = chunk_end > chunk_start && end >= chunk_start && end <= chunk_end;
+        unsigned long from = pos;
+        if (backwards) {
+            unsigned long reach = end > lowest + (unsigned long)CHUNK ? end - CHUNK : lowest;
+            from = std::min(pos, std::max(reach, lowest));
+        }
+        int want = (int)(end - from);
+        chunk.resize((size_t)want);
+        seek_samples(stream, from);
+        int got = read_samples(stream, chunk.data(), want);
+        for (int i = got > 0 ? got : 0; i < want; i++) chunk[(size_t)i] = 0;
+        chunk_start = from;
+        chunk_end = end;
+    }
+    std::memcpy(out, chunk.data() + (pos - chunk_start), sizeof(short) * (size_t)count);
+}
+
+void ColumnSamples::load(SampleStream* stream, unsigned long pos) {
+    const unsigned long mask = (unsigned long)(n - 1);
+    if (valid && pos == start) {
+        moved = 0;
+        return;
+    }
+    if (valid && pos < start && start - pos <= (unsigned long)n) {
+        int d = (int)(start - pos);
+        fetch(stream, pos, d, entering.data());
+        for (int i = 0; i < d; i++) {
+            short& slot = ring[(pos + (unsigned long)i) & mask];
+            leaving[(size_t)i] = slot;
+            abs_sum += std::abs((int)entering[(size_t)i]) - std::abs((int)slot);
+            slot = entering[(size_t)i];
+        }
+        moved = d;
+    } else {
+        fetch(stream, pos, n, entering.data());
+        abs_sum = 0;
+        for (int i = 0; i < n; i++) {
+            ring[(pos + (unsigned long)i) & mask] = entering[(size_t)i];
+            abs_sum += std::abs((int)entering[(size_t)i]);
+        }
+        moved = -1;
+    }
+    start = pos;
+    valid = true;
+}
+
+void ColumnSamples::weighted(const double* weights, double* block) const {
+    const int head = (int)(start & (unsigned long)(n - 1));
+    const int first_part = n - head;
+    const short* a = ring.data() + head;
+    for (int i = 0; i < first_part; i++) block[i] = (double)a[i] * weights[i];
+    const short* b = ring.data();
+    for (int i = first_part; i < n; i++) block[i] = (double)b[i - first_part] * weights[i];
+}
