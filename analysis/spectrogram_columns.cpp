@@ -19,9 +19,6 @@
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 
-#include <cstdio>
-#include <cstdlib>
-static long transformed_debug;
 namespace {
 
 // The pixels the columns can reach: scale_clamp gives a coordinate within
@@ -178,7 +175,6 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
             }
         }
 
-        if (getenv("SG_DEBUG")) transformed_debug++;
         samples.weighted(weights, block);
         real_fft(n, block);
         for (GapRun& run : gaps.runs)
@@ -195,8 +191,6 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         paint_open_pixels(&mask, row_colour, xa, xb);
         if (key_pending()) break;
     }
-    if (getenv("SG_DEBUG")) fprintf(stderr, "columns %lu transformed %ld passed %u gapruns %zu gaprows %zu\n", columns, transformed_debug, passed, gaps.runs.size(), gaps.rows.size());
-    transformed_debug = 0;
     // The plain paint leaves the fill style of the last column's last bar.
     if (!last_column) setfillstyle(SOLID_FILL, final_colour);
 }

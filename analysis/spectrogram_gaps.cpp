@@ -4,11 +4,64 @@
 #include <cmath>
 
 #include "analysis/fft.h"
+#include "analysis/pair.h"
 
+// Error bounds. EPS is 2^-52, twice the unit roundoff u. The table entries
+// cos(2 pi m / n) and sin(2 pi m / n) are within 5 EPS of the true values
+// (the argument within about 1e-15, the library's result within an ulp);
+// every bound below takes 8 EPS for them. The transform of a column is
+// trusted to within TRANSFORM_ERROR times the sum of the magnitudes of its
+// input, in every part of every bin: the kernel's own test holds the
+// transform of random blocks of every length within DBL_EPSILON times that
+// sum, and a transform's error is of the order of log2(n) ulps of it, so
+// this bound is millions of times wider than what the transform makes.
 namespace {
 
-constexpr double EPS = 2.220446049250313e-16;  // 2^-52, twice the unit roundoff
+constexpr double EPS = 2.220446049250313e-16;
 constexpr double TWO_PI = 6.283185307179586;
+constexpr double TRANSFORM_ERROR = 1e-9;
+
+// The sum over the doubles a[0..count-1] times t[0..count-1] in pairs:
+// lanes 0 and 1 of the result gather the even and the odd products. Four
+// chains of V, so the additions overlap; count is even.
+template <typename V>
+static LANE_INLINE Pair pair_dot(const double* a, const double* t, int count) {
+    constexpr int L = LANES<V>;
+    V a0 = splat<V>(0), a1 = a0, a2 = a0, a3 = a0;
+    int j = 0;
+    for (; j + 4 * L <= count; j += 4 * L) {
+        a0 += load_lanes<V>(a + j) * load_lanes<V>(t + j);
+        a1 += load_lanes<V>(a + j + L) * load_lanes<V>(t + j + L);
+        a2 += load_lanes<V>(a + j + 2 * L) * load_lanes<V>(t + j + 2 * L);
+        a3 += load_lanes<V>(a + j + 3 * L) * load_lanes<V>(t + j + 3 * L);
+    }
+    for (; j + L <= count; j += L) a0 += load_lanes<V>(a + j) * load_lanes<V>(t + j);
+    const V all = (a0 + a1) + (a2 + a3);
+    Pair out = {0, 0};
+    for (int l = 0; l < L; l += 2) out += Pair{all[l], all[l + 1]};
+    for (; j < count; j += 2) out += Pair{a[j] * t[j], a[j + 1] * t[j + 1]};
+    return out;
+}
+
+Pair pair_dot_in_pairs(const double* a, const double* t, int count) {
+    return pair_dot<Pair>(a, t, count);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) Pair pair_dot_in_quads(const double* a, const double* t,
+                                                       int count) {
+    return pair_dot<Quad>(a, t, count);
+}
+bool quads_available() {
+    static const bool available = __builtin_cpu_supports("avx");
+    return available;
+}
+#else
+Pair pair_dot_in_quads(const double* a, const double* t, int count) {
+    return pair_dot<Pair>(a, t, count);
+}
+bool quads_available() { return false; }
+#endif
 
 void span(short a, short b, int* lo, int* hi) {
     *lo = std::min(a, b);
@@ -72,165 +125,153 @@ void GapChecker::reset(int length, int window_choice, const double* window_weigh
     half = n / 2;
     window = window_choice;
     weights = window_weights;
-    window_top = 0;
+    window_top = 1;
     for (int i = 0; i < n; i++) window_top = std::max(window_top, std::fabs(weights[i]));
-    cosine.resize((size_t)n);
-    sine.resize((size_t)n);
+    turns.resize(2 * (size_t)n);
     for (int m = 0; m < n; m++) {
-        cosine[(size_t)m] = std::cos(TWO_PI * m / n);
-        sine[(size_t)m] = std::sin(TWO_PI * m / n);
+        turns[2 * (size_t)m] = std::cos(TWO_PI * m / n);
+        turns[2 * (size_t)m + 1] = -std::sin(TWO_PI * m / n);
     }
-    sums.clear();
-    column.resize((size_t)n);
-    difference.resize((size_t)n);
-    column_ready = false;
-    // Sums of the plain samples follow a slide exactly in a few operations
-    // per sample moved; the raised cosine is three of them. The other
-    // windows are summed afresh for every column checked.
+    // Sums of the plain samples follow a slide of s samples in s products
+    // each, and the raised cosine 1 - cos(2 pi i / n) makes the windowed
+    // bin k of the plain bins k - 1, k and k + 1. The triangle and the
+    // parabola are summed afresh, weighted, for every column checked.
     sliding = window != WINDOW_TRIANG && window != WINDOW_PARAB;
+    sums.clear();
+    sums_valid = false;
     at = 0;
+    difference.resize(2 * (size_t)n);
+    block.resize((size_t)n);
+    spent = 0;
+    declined = 0;
+    pending = 0;
+    transform_cost = n > 1 ? (double)n * std::log2((double)n) : 1;
+    checks = passes = restarts = 0;
 }
 
-GapChecker::Sum& GapChecker::sum_of(int bin) {
-    for (Sum& s : sums)
-        if (s.bin == bin) return s;
-    Sum s;
-    s.bin = bin;
-    sums.push_back(s);
-    return sums.back();
-}
-
-namespace {
-
-// sum over i < count of x[i] * exp(-2 pi j bin i / n), with the cosines and
-// sines of 2 pi m / n in c and s, in four lanes.
-void dot(const double* x, int bin, int n, const double* c, const double* s, int count,
-         double* re, double* im) {
-    const unsigned mask = (unsigned)(n - 1), k = (unsigned)bin & mask, k4 = (4 * k) & mask;
-    double r0 = 0, r1 = 0, r2 = 0, r3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
-    unsigned m0 = 0, m1 = k, m2 = (2 * k) & mask, m3 = (3 * k) & mask;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        r0 += x[i] * c[m0];
-        r1 += x[i + 1] * c[m1];
-        r2 += x[i + 2] * c[m2];
-        r3 += x[i + 3] * c[m3];
-        q0 += x[i] * s[m0];
-        q1 += x[i + 1] * s[m1];
-        q2 += x[i + 2] * s[m2];
-        q3 += x[i + 3] * s[m3];
-        m0 = (m0 + k4) & mask;
-        m1 = (m1 + k4) & mask;
-        m2 = (m2 + k4) & mask;
-        m3 = (m3 + k4) & mask;
-    }
-    for (; i < count; i++, m0 = (m0 + k) & mask) {
-        r0 += x[i] * c[m0];
-        q0 += x[i] * s[m0];
-    }
-    *re = (r0 + r1) + (r2 + r3);
-    *im = -((q0 + q1) + (q2 + q3));
-}
-
-}  // namespace
-
-void GapChecker::gather(const ColumnSamples& samples, bool weigh) {
-    for (int i = 0; i < n; i++) column[(size_t)i] = weigh ? samples.at(i) * weights[i] : samples.at(i);
-}
-
-void GapChecker::compute(Sum* s) {
-    dot(column.data(), s->bin, n, cosine.data(), sine.data(), n, &s->re, &s->im);
-    s->valid = true;
+const GapChecker::Sum* GapChecker::find(int bin) const {
+    for (const Sum& s : sums)
+        if (s.bin == bin) return &s;
+    return nullptr;
 }
 
 void GapChecker::follow(const ColumnSamples& samples) {
-    column_ready = false;
-    if (!sliding || samples.moved < 0 || at != samples.start + (unsigned long)samples.moved) {
-        for (Sum& s : sums) s.valid = false;
-        at = samples.start;
+    pending = 0;
+    if (!sums_valid) return;
+    const int moved = samples.moved;
+    if (moved < 0 || at != samples.start + (unsigned long)moved ||
+        (double)moved * (double)sums.size() > transform_cost) {
+        // A jump, or a slide that costs more than a fresh start.
+        sums_valid = false;
         return;
     }
-    const int moved = samples.moved;
     at = samples.start;
     if (moved == 0) return;
     // Going back by s samples: S(p - s) = W^s S(p) + sum over i < s of
-    // (x[p - s + i] - x[p - s + n + i]) W^i, with W = exp(-2 pi j k / n).
-    double changed = 0;
+    // (x[p - s + i] - x[p - s + n + i]) W^i, as the samples from p - s + n
+    // on leave the column and those from p - s come in.
     for (int i = 0; i < moved; i++) {
-        double d = (double)samples.entering[(size_t)i] - samples.leaving[(size_t)i];
-        difference[(size_t)i] = d;
-        changed += std::fabs(d);
+        const double d = (double)(samples.entering[(size_t)i] - samples.leaving[(size_t)i]);
+        difference[2 * (size_t)i] = d;
+        difference[2 * (size_t)i + 1] = d;
     }
+    // At least the sum of the differences' magnitudes.
+    const double changed = (double)(samples.entering_abs + samples.leaving_abs);
     const unsigned mask = (unsigned)(n - 1);
+    const bool quads = quads_available();
     for (Sum& s : sums) {
-        if (!s.valid) continue;
-        if ((int)s.step_cosine.size() < moved) {
-            s.step_cosine.resize((size_t)moved);
-            s.step_sine.resize((size_t)moved);
-            const unsigned k = (unsigned)s.bin & mask;
-            for (unsigned i = 0, m = 0; i < (unsigned)moved; i++, m = (m + k) & mask) {
-                s.step_cosine[i] = cosine[m];
-                s.step_sine[i] = sine[m];
+        if ((int)s.steps.size() < 2 * moved) {
+            s.steps.resize(2 * (size_t)moved);
+            for (unsigned i = 0, m = 0; i < (unsigned)moved; i++, m = (m + (unsigned)s.bin) & mask) {
+                s.steps[2 * i] = turns[2 * (size_t)m];
+                s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
             }
         }
-        const double *c_step = s.step_cosine.data(), *s_step = s.step_sine.data();
-        double r0 = 0, r1 = 0, q0 = 0, q1 = 0;
-        int i = 0;
-        for (; i + 2 <= moved; i += 2) {
-            r0 += difference[(size_t)i] * c_step[i];
-            r1 += difference[(size_t)i + 1] * c_step[i + 1];
-            q0 += difference[(size_t)i] * s_step[i];
-            q1 += difference[(size_t)i + 1] * s_step[i + 1];
-        }
-        for (; i < moved; i++) {
-            r0 += difference[(size_t)i] * c_step[i];
-            q0 += difference[(size_t)i] * s_step[i];
-        }
-        const double re = r0 + r1, im = -(q0 + q1);
-        const unsigned turn = ((unsigned)s.bin & mask) * (unsigned)moved & mask;
-        const double c = cosine[turn], sn = sine[turn];
-        double turned_re = s.re * c + s.im * sn, turned_im = s.im * c - s.re * sn;
-        s.error = s.error * (1 + 8 * EPS) + 16 * EPS * (std::fabs(s.re) + std::fabs(s.im)) +
-                  (moved + 8) * 4 * EPS * changed;
-        s.re = turned_re + re;
-        s.im = turned_im + im;
+        // (re, im) of the sum of d[i] W^i.
+        const Pair in = quads ? pair_dot_in_quads(difference.data(), s.steps.data(), 2 * moved)
+                              : pair_dot_in_pairs(difference.data(), s.steps.data(), 2 * moved);
+        // The sum turned by W^s.
+        const unsigned turn = ((unsigned)s.bin * (unsigned)moved) & mask;
+        const double c = turns[2 * (size_t)turn], w = turns[2 * (size_t)turn + 1];
+        const double re = s.re * c - s.im * w + in[0];
+        const double im = s.re * w + s.im * c + in[1];
+        // The error carried over, turned by a turn of modulus within
+        // 1 + 16 EPS; the turn's own error and rounding, well within
+        // 32 EPS of the sum's parts; the new terms' table errors and
+        // rounding in chains of s / 8 + 4 operations, well within
+        // (s + 16) 4 EPS of the sum of their magnitudes.
+        s.error = s.error * (1 + 64 * EPS) + 32 * EPS * (std::fabs(s.re) + std::fabs(s.im)) +
+                  (moved + 16) * 4 * EPS * changed;
+        s.re = re;
+        s.im = im;
         // A bound grown past any use is started afresh.
-        if (s.error > 1e-10 * ((double)samples.abs_sum + 1)) s.valid = false;
+        if (s.error > 1e-8 * ((double)samples.abs_sum + 1)) sums_valid = false;
     }
+    pending = (double)moved * (double)sums.size();
 }
 
-void GapChecker::windowed(const ColumnSamples& samples, int bin, double* re, double* im,
-                          double* error) {
-    const double bound = (n + 8) * 4 * EPS * window_top * (double)samples.abs_sum;
-    if (!sliding) {
-        if (!column_ready) gather(samples, true);
-        column_ready = true;
-        dot(column.data(), bin, n, cosine.data(), sine.data(), n, re, im);
-        *error = bound;
-        return;
+void GapChecker::restart(const ColumnSamples& samples) {
+    // Every plain sum at once, from a transform of the unweighted samples.
+    for (int i = 0; i < n; i++) block[(size_t)i] = samples.at(i);
+    real_fft(n, block.data());
+    const double error = 2 * TRANSFORM_ERROR * (double)samples.abs_sum;
+    std::vector<Sum> fresh;
+    for (int bin : wanted) {
+        Sum s;
+        const Sum* old = find(bin);
+        if (old) s.steps = old->steps;
+        s.bin = bin;
+        // Bins above n/2 mirror those below: S(n - k) is the conjugate of
+        // S(k) for real samples.
+        const int k = bin <= half ? bin : n - bin;
+        const double sign = bin <= half ? 1 : -1;
+        s.re = block[(size_t)k];
+        s.im = k == 0 || k == half ? 0 : -sign * block[(size_t)(n - k)];
+        s.error = error;
+        fresh.push_back(std::move(s));
     }
-    auto ready = [&](int b) {
-        Sum& s = sum_of(b);
-        if (s.valid) return;
-        if (!column_ready) gather(samples, false);
-        column_ready = true;
-        compute(&s);
-        s.error = bound;
-    };
+    sums = std::move(fresh);
+    sums_valid = true;
+    at = samples.start;
+    restarts++;
+}
+
+void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
+                                 double* error) {
+    const unsigned mask = (unsigned)(n - 1), k = (unsigned)bin & mask;
+    const double* t = turns.data();
+    Pair a0 = {0, 0}, a1 = a0;
+    unsigned m0 = 0, m1 = k;
+    const unsigned k2 = (2 * k) & mask;
+    const double* x = block.data();
+    for (int i = 0; i < n; i += 2) {
+        a0 += splat<Pair>(x[i]) * load_lanes<Pair>(t + 2 * m0);
+        a1 += splat<Pair>(x[i + 1]) * load_lanes<Pair>(t + 2 * m1);
+        m0 = (m0 + k2) & mask;
+        m1 = (m1 + k2) & mask;
+    }
+    const Pair sum = a0 + a1;
+    *re = sum[0];
+    *im = sum[1];
+    // Table errors and rounding in chains of n / 2 + 2 operations, on
+    // products whose magnitudes sum to at most the largest weight times the
+    // sum of the samples' magnitudes.
+    *error = (n + 16) * 4 * EPS * window_top * (double)samples.abs_sum;
+}
+
+void GapChecker::windowed_sliding(int bin, double* re, double* im, double* error) const {
+    const unsigned mask = (unsigned)(n - 1);
+    const Sum& centre = *find(bin);
     if (window != WINDOW_RAISED_COS) {
-        ready(bin);
-        const Sum& s = sum_of(bin);
-        *re = s.re;
-        *im = s.im;
-        *error = s.error;
+        *re = centre.re;
+        *im = centre.im;
+        *error = centre.error;
         return;
     }
     // The weight 1 - cos(2 pi i / n) turns bin k into k minus half of each
     // neighbour.
-    ready(bin - 1);
-    ready(bin + 1);
-    ready(bin);
-    const Sum &below = sum_of(bin - 1), &above = sum_of(bin + 1), &centre = sum_of(bin);
+    const Sum& below = *find((int)((unsigned)(bin - 1) & mask));
+    const Sum& above = *find((int)((unsigned)(bin + 1) & mask));
     *re = centre.re - 0.5 * (below.re + above.re);
     *im = centre.im - 0.5 * (below.im + above.im);
     *error = centre.error + 0.5 * (below.error + above.error) +
@@ -243,33 +284,75 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
                                    const std::vector<const GapRun*>& runs) {
     // Silence transforms to exact zeros: every bin is as loud as the last.
     if (samples.abs_sum == 0) return true;
-    // Only the sums these runs need are kept moving.
-    std::vector<int> needed;
     for (const GapRun* run : runs)
-        for (int bin : {run->last_bin, run->other})
-            for (int b = bin - 1; b <= bin + 1; b++)
-                if (b == bin || window == WINDOW_RAISED_COS) needed.push_back(b);
-    sums.erase(std::remove_if(sums.begin(), sums.end(),
-                              [&](const Sum& s) {
-                                  return std::find(needed.begin(), needed.end(), s.bin) ==
-                                         needed.end();
-                              }),
-               sums.end());
-    // A bound on the plain loop's own error in any bin, far above what its
-    // transform of n <= 16384 points can make.
-    const double reference_error = 1e-9 * window_top * (double)samples.abs_sum;
-    for (const GapRun* run : runs) {
         if (run->other < 0) return false;
-        double re, im, error;
-        windowed(samples, run->last_bin, &re, &im, &error);
-        double last_high = (std::sqrt(re * re + im * im) + error + reference_error) /
-                           (run->last_bin == 0 ? n : half) * (1 + 1e-12);
-        windowed(samples, run->other, &re, &im, &error);
-        double other_low = (std::sqrt(re * re + im * im) - error - reference_error) /
-                           (run->other == 0 ? n : half) * (1 - 1e-12);
-        // So much louder that even the logarithm of m + 0.00001, taken
-        // within an ulp or two, keeps the order.
-        if (!(other_low + 0.00001 >= (last_high + 0.00001) * (1 + 1e-11))) return false;
+    // Checks that have cost more than the transforms they saved are left
+    // off for a while, then measured again.
+    if (declined > 0) {
+        declined--;
+        sums_valid = false;
+        return false;
     }
-    return true;
+    const unsigned mask = (unsigned)(n - 1);
+    double cost = pending + 64;
+    pending = 0;
+    if (sliding) {
+        wanted.clear();
+        for (const GapRun* run : runs)
+            for (int bin : {run->last_bin, run->other})
+                for (int b = bin - 1; b <= bin + 1; b++) {
+                    if (b != bin && window != WINDOW_RAISED_COS) continue;
+                    int m = (int)((unsigned)b & mask);
+                    if (std::find(wanted.begin(), wanted.end(), m) == wanted.end())
+                        wanted.push_back(m);
+                }
+        bool all = sums_valid;
+        for (int bin : wanted) all = all && find(bin) != nullptr;
+        if (!all) {
+            restart(samples);
+            cost += transform_cost;
+        }
+    } else {
+        for (int i = 0; i < n; i++) block[(size_t)i] = samples.at(i) * weights[i];
+        cost += (double)n * (1 + 2 * 2 * (double)runs.size());
+    }
+
+    checks++;
+    // A bound on the plain loop's own error in any bin of its windowed
+    // transform.
+    const double reference_error = 2 * TRANSFORM_ERROR * window_top * (double)samples.abs_sum;
+    bool quieter = true;
+    for (const GapRun* run : runs) {
+        double re, im, error;
+        if (sliding)
+            windowed_sliding(run->last_bin, &re, &im, &error);
+        else
+            windowed_direct(samples, run->last_bin, &re, &im, &error);
+        double reach = std::sqrt(re * re + im * im) + error + reference_error;
+        const double last_high = reach * (1 + 1e-12) / (run->last_bin == 0 ? n : half);
+        if (sliding)
+            windowed_sliding(run->other, &re, &im, &error);
+        else
+            windowed_direct(samples, run->other, &re, &im, &error);
+        double magnitude = std::sqrt(re * re + im * im);
+        double low = magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);
+        const double other_low = std::max(0.0, low) / (run->other == 0 ? n : half);
+        // The plain loop's magnitudes lie within a few ulps of these, and
+        // the Log scale takes the logarithm of m + 0.00001 within an ulp or
+        // two: so much louder keeps the order on every scale.
+        if (!(other_low + 0.00001 >= (last_high + 0.00001) * (1 + 1e-11))) {
+            quieter = false;
+            break;
+        }
+    }
+    if (quieter)
+        passes++;
+    else
+        cost += transform_cost;
+    spent += (cost - spent) / 16;
+    if (checks % 64 == 0 && spent > 0.8 * transform_cost) {
+        declined = 1024;
+        spent = 0;
+    }
+    return quieter;
 }

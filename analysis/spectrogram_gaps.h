@@ -4,10 +4,12 @@
 // other bin of its run, which is a property of the column's samples. Once a
 // paint has finished every other pixel of a pixel column, the columns left
 // are checked for that without a transform: the last bin and the loudest
-// other bin of the run are found from the samples alone, tracked from
-// column to column as the samples slide, with a bound on every error; a
-// column is passed over only when the bound proves the last bin is not the
-// louder in the transform the plain loop makes.
+// other bin of the run (as the last transform found it) are summed from the
+// samples alone, with a bound on every error, and a column is passed over
+// only when the bound proves that the last bin is not the louder in the
+// transform the plain loop makes. Whenever the bound does not decide, or a
+// check would cost more than the transform it may save, the column is
+// transformed as usual.
 #pragma once
 
 #include <vector>
@@ -24,9 +26,9 @@ struct GapRun {
 
 struct GapRows {
     std::vector<GapRun> runs;
-    std::vector<int> rows;                // the gap rows (plot coordinates)
+    std::vector<int> rows;                 // the gap rows (plot coordinates)
     std::vector<std::vector<int>> owners;  // per gap row, the runs reaching it
-    std::vector<unsigned char> is_gap;    // per row from y_lo
+    std::vector<unsigned char> is_gap;     // per row from y_lo
     int y_lo = 0;
 };
 
@@ -34,41 +36,57 @@ struct GapRows {
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows);
 
-// Tracks the sums of the bins that the checks need as the samples move.
-struct GapChecker {
-    int n = 0, half = 0, window = 0;
-    double window_top = 1;           // largest window weight
-    const double* weights = nullptr;  // the plain loop's window weights
-    std::vector<double> cosine, sine;  // cos and sin of 2 pi m / n
-
-    struct Sum {
-        int bin;
-        double re = 0, im = 0, error = 0;  // plain sum, when sliding
-        std::vector<double> step_cosine, step_sine;  // of 2 pi bin i / n, i < a slide
-        bool valid = false;
-    };
-    std::vector<Sum> sums;
-    bool sliding = false;  // plain sums kept up to date as the samples move
-    unsigned long at = 0;  // the column the sums are of
-    std::vector<double> column;      // its samples, weighted when not sliding
-    bool column_ready = false;
-    std::vector<double> difference;  // samples in minus samples out
-
-    void reset(int length, int window_choice, const double* window_weights);
-    // Follows a load of the samples (after ColumnSamples::load).
-    void follow(const ColumnSamples& samples);
-    // True when it is proven that the last bin of none of the given runs is
-    // louder than the run's other bin in the column held.
-    bool last_bins_quieter(const ColumnSamples& samples, const std::vector<const GapRun*>& runs);
-
-  private:
-    Sum& sum_of(int bin);
-    void gather(const ColumnSamples& samples, bool weigh);
-    void compute(Sum* s);
-    // The windowed sum of a bin and its error bound.
-    void windowed(const ColumnSamples& samples, int bin, double* re, double* im, double* error);
-};
-
 // The loudest bin of first..last - 1 in a transformed block, as the plain
 // loop computes its magnitude.
 int loudest_other_bin(const double* block, int n, int first, int last);
+
+// Decides columns for the gap runs from their samples.
+class GapChecker {
+  public:
+    // For columns of length n weighted by window_weights (the plain loop's
+    // weights of the window choice, kept by the caller).
+    void reset(int length, int window_choice, const double* window_weights);
+    // Follows every load of the samples (after ColumnSamples::load).
+    void follow(const ColumnSamples& samples);
+    // True when it is proven that the last bin of none of the given runs is
+    // louder than the run's other bin in the column held; false when that
+    // is not proven or not worth proving.
+    bool last_bins_quieter(const ColumnSamples& samples, const std::vector<const GapRun*>& runs);
+    // Checks made and passed, for the benchmark's report.
+    long checks = 0, passes = 0, restarts = 0;
+
+  private:
+    // The plain sum of a bin, sum over i < n of x[start + i] W^i with
+    // W = exp(-2 pi j bin / n), and a bound on the distance of (re, im)
+    // from it; steps[2i], steps[2i + 1] hold the real and imaginary parts
+    // of W^i for i below the longest slide so far.
+    struct Sum {
+        int bin = 0;
+        double re = 0, im = 0, error = 0;
+        std::vector<double> steps;
+    };
+
+    int n = 0, half = 0, window = 0;
+    bool sliding = false;             // plain sums slide with the samples
+    double window_top = 1;            // largest window weight
+    const double* weights = nullptr;  // the plain loop's window weights
+    std::vector<double> turns;        // cos and -sin of 2 pi m / n, interleaved
+    std::vector<Sum> sums;            // valid at column `at` when sums_valid
+    bool sums_valid = false;
+    unsigned long at = 0;
+    std::vector<double> difference;  // samples in minus samples out
+    std::vector<double> block;       // a column for a transform of its own
+    std::vector<int> wanted;         // bins the runs being checked need
+    // The cost of a transform, and the running mean of what a check has
+    // cost (the slide before it, a fresh start, the transform it did not
+    // save), both in products of a sample and a turn; while checks cost
+    // more than they save, `declined` columns are transformed unchecked.
+    double transform_cost = 0, spent = 0, pending = 0;
+    long declined = 0;
+
+    const Sum* find(int bin) const;
+    void restart(const ColumnSamples& samples);
+    void windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
+                         double* error);
+    void windowed_sliding(int bin, double* re, double* im, double* error) const;
+};

@@ -19,6 +19,7 @@ void ColumnSamples::reset(int length, unsigned long first_column) {
     leaving.assign((size_t)n, 0);
     chunk.clear();
     chunk_start = chunk_end = 0;
+    run_chunk = 0;
     lowest = first_column;
     valid = false;
     moved = -1;
@@ -33,8 +34,13 @@ void ColumnSamples::fetch(SampleStream* stream, unsigned long pos, int count, sh
         bool backwards = chunk_end > chunk_start && end >= chunk_start && end <= chunk_end;
         unsigned long from = pos;
         if (backwards) {
-            unsigned long reach = end > lowest + (unsigned long)CHUNK ? end - CHUNK : lowest;
+            // Each chunk of a run twice the one before, so the samples read
+            // beyond the columns a run takes are at most as many as it takes.
+            run_chunk = std::min(2 * run_chunk, (unsigned long)CHUNK);
+            unsigned long reach = end > lowest + run_chunk ? end - run_chunk : lowest;
             from = std::min(pos, std::max(reach, lowest));
+        } else {
+            run_chunk = (unsigned long)count;
         }
         int want = (int)(end - from);
         chunk.resize((size_t)want);
@@ -56,12 +62,22 @@ void ColumnSamples::load(SampleStream* stream, unsigned long pos) {
     if (valid && pos < start && start - pos <= (unsigned long)n) {
         int d = (int)(start - pos);
         fetch(stream, pos, d, entering.data());
+        // The slots of samples pos .. pos + d - 1, which held the samples
+        // n later, in at most two stretches of the ring.
+        const int head = (int)(pos & mask), first = std::min(d, n - head);
+        short* slots = ring.data();
+        std::memcpy(leaving.data(), slots + head, sizeof(short) * (size_t)first);
+        std::memcpy(leaving.data() + first, slots, sizeof(short) * (size_t)(d - first));
+        std::memcpy(slots + head, entering.data(), sizeof(short) * (size_t)first);
+        std::memcpy(slots, entering.data() + first, sizeof(short) * (size_t)(d - first));
+        int in = 0, out = 0;  // at most 16384 * 32768
         for (int i = 0; i < d; i++) {
-            short& slot = ring[(pos + (unsigned long)i) & mask];
-            leaving[(size_t)i] = slot;
-            abs_sum += std::abs((int)entering[(size_t)i]) - std::abs((int)slot);
-            slot = entering[(size_t)i];
+            in += std::abs((int)entering[(size_t)i]);
+            out += std::abs((int)leaving[(size_t)i]);
         }
+        entering_abs = in;
+        leaving_abs = out;
+        abs_sum += (long long)in - out;
         moved = d;
     } else {
         fetch(stream, pos, n, entering.data());

@@ -21,12 +21,14 @@ struct ColumnSamples {
     // again and -1 after a load of the whole column.
     int moved = -1;
     std::vector<short> entering, leaving;
+    long long entering_abs = 0, leaving_abs = 0;  // sums of their magnitudes
 
     // The file's samples around the columns read last, so that columns
     // taken one after another need one read per chunk.
     std::vector<short> chunk;
     unsigned long chunk_start = 0, chunk_end = 0;  // [start, end)
     unsigned long lowest = 1;                      // no column starts below
+    unsigned long run_chunk = 0;  // samples of the last chunk of this run
 
     void reset(int length, unsigned long first_column);
     // Makes the column starting at sample pos the one held; a read past the
