@@ -4,6 +4,7 @@
 #include "tests/app_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -33,7 +34,13 @@ struct Screen {
 struct FastPaintTest : ::testing::Test {
     TempFolder folder;
     std::string saved_folder;
-    std::mt19937 random{20261223};
+    // SONOLYX_FAST_PAINT_SEED picks other random cases, for runs by hand.
+    std::mt19937 random{seed()};
+
+    static unsigned seed() {
+        const char* text = std::getenv("SONOLYX_FAST_PAINT_SEED");
+        return text ? (unsigned)std::strtoul(text, nullptr, 10) : 20261223u;
+    }
 
     void SetUp() override {
         char cwd[4096];
@@ -89,6 +96,33 @@ struct FastPaintTest : ::testing::Test {
         bytes_per_sample = (unsigned short)width;
         data_offset = (unsigned long)offset;
         sample_count = samples;
+    }
+
+    // Writes the given values (full scale at 1) as the signal, as
+    // make_signal does.
+    void write_values(int width, const std::vector<double>& values, int trailing, double rate) {
+        int offset = uniform(0, 3) * 2 + 44;
+        std::string bytes(offset, 'h');
+        for (double s : values) {
+            long v = (long)(s * 32767);
+            if (v > 32767) v = 32767;
+            if (v < -32768) v = -32768;
+            if (width == 1) {
+                bytes += (char)(unsigned char)((v >> 8) + 128);
+            } else {
+                bytes += (char)(v & 0xff);
+                bytes += (char)((v >> 8) & 0xff);
+            }
+        }
+        for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
+        ASSERT_TRUE(folder.write("p.wav", bytes));
+        std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
+        signal_loaded = 1;
+        channels = 1;
+        sampling_rate = rate;
+        bytes_per_sample = (unsigned short)width;
+        data_offset = (unsigned long)offset;
+        sample_count = values.size();
     }
 
     void set_fields(double first, double segments, int n, int shift) {
@@ -286,6 +320,121 @@ TEST_F(FastPaintTest, LastBinRowsOverEverySignal) {
             expect_same(std::string(c.what) + ", window " + std::to_string(window) + ", shift " +
                         std::to_string(shift) + ", scale " + std::to_string(scale));
         }
+    }
+}
+
+// The settings where some pixel rows are reached only by the last bin of a
+// run of bins sharing a row, over random lengths, shifts, windows, scales
+// and canvases: a Maximum frequency just above the Nyquist frequency, a
+// Minimum frequency above 0 Hz with bins several pixels high, both, and
+// those ranges inverted or of no width. The signals are the ones that
+// decide those rows in every way: noise; noise low-passed, so that the last
+// bins are seldom the loudest; a tone on, between or near the last bins;
+// an offset with a hum; silence with bursts; and lone clicks, whose
+// spectrum is flat, so that the last bin ties with the others and only the
+// transform's rounding tells which is louder.
+TEST_F(FastPaintTest, RowsOnlyTheLastBinReachesOverRandomSettings) {
+    const double budget = 2e6;  // columns x n per case, as above
+    for (int round = 0; round < 240; round++) {
+        const int n = 1 << uniform(2, 14);
+        const int shift = pick({1, std::max(1, n / 16), std::max(1, n / 8), std::max(1, n / 2), n,
+                                uniform(1, n)});
+        const int width = pick({1, 2, 2});
+        const double rate = pick({8000.0, 11025.0, 44100.0});
+        const long most = std::max(8L, (long)(budget / (n + 64)));
+        const long columns = uniform((int)std::max(2L, most / 4), (int)most);
+        const unsigned long samples = (unsigned long)std::min(columns * shift + 2, 400000L);
+        const double bin = rate / n, nyquist = rate / 2;
+
+        const int window = uniform(0, 5), scale = uniform(0, 4);
+        sg_window->value = window;
+        window_mean = compute_window_mean(n, window);
+        sg_amplitude_scale->value = scale;
+        const double full = width == 1 ? 127 : 32767;
+        double min_a = pick({0.0, 0.01, real(0, full / 8)}), max_a = pick({full, real(1, full)});
+        if (scale == 2 || scale == 3) min_a = std::max(min_a, 0.01);
+        sg_min_amplitude->real_value = min_a;
+        sg_max_amplitude->real_value = max_a;
+
+        spectrogram_canvas->width = pick({629, uniform(66, 200), uniform(66, 90)});
+        spectrogram_canvas->height = pick({212, uniform(16, 452), uniform(16, 60)});
+        const PlotArea area = plot_area(spectrogram_canvas->width, spectrogram_canvas->height);
+        const int limits = uniform(0, 5);
+        double min_f = 0, max_f = nyquist * (1 + real(0, 0.03));
+        if (limits == 0 || limits == 3) {
+            // The first Maximum frequency above the Nyquist frequency at
+            // which the row of bin n/2 is apart from the rows of the two
+            // bins below it, when there is one close by.
+            for (double f = nyquist; f < nyquist * 1.2; f += nyquist * 1e-4) {
+                double step = (area.bottom - area.top) / (0 - f) * bin;
+                short edge = scale_clamp(n / 2, step, area.bottom, area.top, area.bottom);
+                short last = scale_clamp(n / 2 - 1, step, area.bottom, area.top, area.bottom);
+                if (n >= 8 && edge != last &&
+                    last == scale_clamp(n / 2 - 2, step, area.bottom, area.top, area.bottom)) {
+                    max_f = f;
+                    break;
+                }
+            }
+        }
+        if (limits == 1 || limits == 2 || limits == 3) {
+            // Bins below the plot piled on its bottom row, the last of them
+            // reaching several rows up.
+            min_f = real(0.3, std::min(8.0, n / 4.0)) * bin;
+            if (limits != 3) max_f = min_f + real(1, 60) * bin;
+        }
+        if (limits == 2 || uniform(0, 7) == 0) std::swap(min_f, max_f);
+        if (limits == 4) max_f = min_f = pick({0.0, real(0, nyquist)});
+        sg_min_frequency->real_value = min_f;
+        sg_max_frequency->real_value = max_f;
+
+        // The bin whose row is in question: the last below the Minimum
+        // frequency, or the last of all.
+        const double edge_bin = limits == 1 || limits == 2 ? std::floor(min_f / bin) : n / 2 - 1;
+        const int kind = uniform(0, 5);
+        std::vector<double> values(samples, 0.0);
+        double level = real(0.001, 0.9), state = 0;
+        const double pole = real(0.8, 0.995);
+        const double tone = (edge_bin + pick({-0.5, 0.0, 0.5, real(-2, 2)})) * bin;
+        const double offset = real(-0.3, 0.3), hum = real(0, 3) * bin;
+        bool burst = false;
+        unsigned state_bits = random();
+        for (unsigned long i = 0; i < samples; i++) {
+            state_bits = state_bits * 1664525u + 1013904223u;
+            const double noise = (double)(state_bits >> 8) / (1 << 23) - 1;
+            double& v = values[i];
+            switch (kind) {
+            case 0: v = level * noise; break;
+            case 1:
+                state = pole * state + (1 - pole) * noise;
+                v = 4 * level * state;
+                break;
+            case 2:
+                v = level * std::sin(2 * M_PI * tone * (double)i / rate) + level * 1e-3 * noise;
+                break;
+            case 3:
+                v = offset + level * std::sin(2 * M_PI * hum * (double)i / rate) + 0.01 * noise;
+                break;
+            case 4:
+                if ((state_bits >> 4) % 1000 == 0) burst = !burst;
+                v = burst ? level * noise : 0;
+                break;
+            default:
+                v = (state_bits >> 4) % (unsigned)(n + 1) == 0 ? (noise < 0 ? -level : level) : 0;
+                break;
+            }
+        }
+        write_values(width, values, pick({0, uniform(1, 64)}), rate);
+        double first = pick({1.0, real(1, (double)samples / 4)});
+        set_fields(first, pick({(double)samples - 1, real(1, (double)samples)}), n, shift);
+
+        char what[512];
+        std::snprintf(what, sizeof what,
+                      "round %d: n %d shift %d width %d rate %g samples %lu signal %d window %d "
+                      "scale %d amplitude %g..%g frequency %.17g..%.17g canvas %dx%d",
+                      round, n, shift, width, rate, samples, kind, window, scale, min_a, max_a,
+                      min_f, max_f, spectrogram_canvas->width, spectrogram_canvas->height);
+        expect_same(what);
+        if (HasFailure()) break;
     }
 }
 
