@@ -66,14 +66,14 @@ struct PaintMask {
 
 // The gap runs that own an open pixel of pixel columns xa..xb.
 void runs_with_open_gaps(const PaintMask& mask, GapRows* gaps, int xa, int xb,
-                         std::vector<const GapRun*>* runs) {
+                         std::vector<GapRun*>* runs) {
     runs->clear();
     for (size_t g = 0; g < gaps->rows.size(); g++) {
         bool open = false;
         for (int x = xa; x <= xb && !open; x++) open = !mask.is_done(x, gaps->rows[g]);
         if (!open) continue;
         for (int r : gaps->owners[g]) {
-            const GapRun* run = &gaps->runs[(size_t)r];
+            GapRun* run = &gaps->runs[(size_t)r];
             if (std::find(runs->begin(), runs->end(), run) == runs->end()) runs->push_back(run);
         }
     }
@@ -146,7 +146,7 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     samples.reset(n, plan.first);
     static GapChecker checker;
     if (!gaps.runs.empty()) checker.reset(n, plan.window, weights);
-    std::vector<const GapRun*> checked;
+    std::vector<GapRun*> checked;
     std::vector<short> row_colour(mask.ys.size());
     const unsigned long shift = (unsigned long)plan.shift;
     const unsigned long columns = (plan.last - plan.first) / shift + 1;
@@ -177,8 +177,7 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
 
         samples.weighted(weights, block);
         real_fft(n, block);
-        for (GapRun& run : gaps.runs)
-            run.other = loudest_other_bin(block, n, run.first_bin, run.last_bin);
+        if (!gaps.runs.empty()) checker.transformed(block, &gaps.runs);
         // The colour each row ends with in this column: that of the last bar
         // drawn over it.
         std::fill(row_colour.begin(), row_colour.end(), (short)-1);

@@ -91,7 +91,7 @@ GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& 
         bool any = false;
         for (int y = lo; y <= hi; y++) {
             if (always[(size_t)(y - y_lo)]) continue;
-            if (!any) gaps.runs.push_back({run.last, run.first, -1});
+            if (!any) gaps.runs.push_back({run.last, run.first, {}});
             any = true;
             owners[(size_t)(y - y_lo)].push_back((int)gaps.runs.size() - 1);
         }
@@ -103,21 +103,6 @@ GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& 
         gaps.is_gap[(size_t)(y - y_lo)] = 1;
     }
     return gaps;
-}
-
-int loudest_other_bin(const double* block, int n, int first, int last) {
-    const int half = n / 2;
-    int best = -1;
-    double best_magnitude = -1;
-    for (int k = first; k < last; k++) {
-        double m = k == 0 ? std::fabs(block[0]) / n
-                          : std::sqrt(block[k] * block[k] + block[n - k] * block[n - k]) / half;
-        if (m > best_magnitude) {
-            best_magnitude = m;
-            best = k;
-        }
-    }
-    return best;
 }
 
 void GapChecker::reset(int length, int window_choice, const double* window_weights) {
@@ -147,6 +132,9 @@ void GapChecker::reset(int length, int window_choice, const double* window_weigh
     pending = 0;
     transform_cost = n > 1 ? (double)n * std::log2((double)n) : 1;
     checks = passes = restarts = 0;
+    others_count = 1;
+    passed_in_row = 0;
+    stale = false;
 }
 
 const GapChecker::Sum* GapChecker::find(int bin) const {
@@ -210,30 +198,96 @@ void GapChecker::follow(const ColumnSamples& samples) {
     pending = (double)moved * (double)sums.size();
 }
 
-void GapChecker::restart(const ColumnSamples& samples) {
+namespace {
+
+// Keeps in others the (at most) count bins of first..last - 1 of greatest
+// magnitude(k), the loudest first.
+template <typename Magnitude>
+void choose_others(int first, int last, int count, Magnitude magnitude, std::vector<int>* others) {
+    std::vector<std::pair<double, int>> best;
+    for (int k = first; k < last; k++) {
+        best.push_back({magnitude(k), k});
+        std::sort(best.begin(), best.end(), [](const std::pair<double, int>& a,
+                                               const std::pair<double, int>& b) {
+            return a.first > b.first;
+        });
+        if ((int)best.size() > count) best.pop_back();
+    }
+    others->clear();
+    for (const auto& b : best) others->push_back(b.second);
+}
+
+}  // namespace
+
+void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs) {
     // Every plain sum at once, from a transform of the unweighted samples.
     for (int i = 0; i < n; i++) block[(size_t)i] = samples.at(i);
     real_fft(n, block.data());
+    const unsigned mask = (unsigned)(n - 1);
+    // The plain sum of any bin, bins above n/2 mirroring those below: S(n - k)
+    // is the conjugate of S(k) for real samples.
+    auto plain = [&](int bin, double* re, double* im) {
+        bin = (int)((unsigned)bin & mask);
+        const int k = bin <= half ? bin : n - bin;
+        const double sign = bin <= half ? 1 : -1;
+        *re = block[(size_t)k];
+        *im = k == 0 || k == half ? 0 : -sign * block[(size_t)(n - k)];
+    };
+    // The bins to check against are the loudest of the run in this column,
+    // as near as these sums tell.
+    auto magnitude = [&](int k) {
+        double re, im;
+        plain(k, &re, &im);
+        if (window == WINDOW_RAISED_COS) {
+            double below_re, below_im, above_re, above_im;
+            plain(k - 1, &below_re, &below_im);
+            plain(k + 1, &above_re, &above_im);
+            re -= 0.5 * (below_re + above_re);
+            im -= 0.5 * (below_im + above_im);
+        }
+        return std::sqrt(re * re + im * im) / (k == 0 ? n : half);
+    };
+    wanted.clear();
+    auto want = [&](int bin) {
+        for (int b = bin - 1; b <= bin + 1; b++) {
+            if (b != bin && window != WINDOW_RAISED_COS) continue;
+            int m = (int)((unsigned)b & mask);
+            if (std::find(wanted.begin(), wanted.end(), m) == wanted.end()) wanted.push_back(m);
+        }
+    };
+    for (GapRun* run : runs) {
+        choose_others(run->first_bin, run->last_bin, others_count, magnitude, &run->others);
+        want(run->last_bin);
+        for (int bin : run->others) want(bin);
+    }
     const double error = 2 * TRANSFORM_ERROR * (double)samples.abs_sum;
     std::vector<Sum> fresh;
     for (int bin : wanted) {
         Sum s;
-        const Sum* old = find(bin);
-        if (old) s.steps = old->steps;
+        for (Sum& old : sums)
+            if (old.bin == bin) s.steps = std::move(old.steps);
         s.bin = bin;
-        // Bins above n/2 mirror those below: S(n - k) is the conjugate of
-        // S(k) for real samples.
-        const int k = bin <= half ? bin : n - bin;
-        const double sign = bin <= half ? 1 : -1;
-        s.re = block[(size_t)k];
-        s.im = k == 0 || k == half ? 0 : -sign * block[(size_t)(n - k)];
+        plain(bin, &s.re, &s.im);
         s.error = error;
         fresh.push_back(std::move(s));
     }
     sums = std::move(fresh);
     sums_valid = true;
+    stale = false;
     at = samples.start;
     restarts++;
+}
+
+void GapChecker::transformed(const double* transform, std::vector<GapRun>* runs) {
+    // Only the sums of the triangle and the parabola are made for the bins
+    // chosen here; the sliding sums choose theirs when they start.
+    if (sliding) return;
+    auto magnitude = [&](int k) {
+        const double c = transform[k], s = k == 0 ? 0 : transform[n - k];
+        return k == 0 ? std::fabs(c) / n : std::sqrt(c * c + s * s) / half;
+    };
+    for (GapRun& run : *runs)
+        choose_others(run.first_bin, run.last_bin, others_count, magnitude, &run.others);
 }
 
 void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
@@ -281,11 +335,9 @@ void GapChecker::windowed_sliding(int bin, double* re, double* im, double* error
 }
 
 bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
-                                   const std::vector<const GapRun*>& runs) {
+                                   const std::vector<GapRun*>& runs) {
     // Silence transforms to exact zeros: every bin is as loud as the last.
     if (samples.abs_sum == 0) return true;
-    for (const GapRun* run : runs)
-        if (run->other < 0) return false;
     // Checks that have cost more than the transforms they saved are left
     // off for a while, then measured again.
     if (declined > 0) {
@@ -293,28 +345,25 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
         sums_valid = false;
         return false;
     }
-    const unsigned mask = (unsigned)(n - 1);
     double cost = pending + 64;
     pending = 0;
     if (sliding) {
-        wanted.clear();
-        for (const GapRun* run : runs)
-            for (int bin : {run->last_bin, run->other})
-                for (int b = bin - 1; b <= bin + 1; b++) {
-                    if (b != bin && window != WINDOW_RAISED_COS) continue;
-                    int m = (int)((unsigned)b & mask);
-                    if (std::find(wanted.begin(), wanted.end(), m) == wanted.end())
-                        wanted.push_back(m);
-                }
-        bool all = sums_valid;
-        for (int bin : wanted) all = all && find(bin) != nullptr;
-        if (!all) {
-            restart(samples);
+        // A failed check means the bins checked against may no longer be
+        // the loudest: they are chosen again.
+        bool ready = sums_valid && !stale;
+        for (const GapRun* run : runs) {
+            ready = ready && !run->others.empty() && find(run->last_bin) != nullptr;
+            for (int bin : run->others) ready = ready && find(bin) != nullptr;
+        }
+        if (!ready) {
+            restart(samples, runs);
             cost += transform_cost;
         }
     } else {
+        for (const GapRun* run : runs)
+            if (run->others.empty()) return false;
         for (int i = 0; i < n; i++) block[(size_t)i] = samples.at(i) * weights[i];
-        cost += (double)n * (1 + 2 * 2 * (double)runs.size());
+        cost += (double)n * (1 + 2 * (1 + (double)others_count) * (double)runs.size());
     }
 
     checks++;
@@ -330,25 +379,40 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
             windowed_direct(samples, run->last_bin, &re, &im, &error);
         double reach = std::sqrt(re * re + im * im) + error + reference_error;
         const double last_high = reach * (1 + 1e-12) / (run->last_bin == 0 ? n : half);
-        if (sliding)
-            windowed_sliding(run->other, &re, &im, &error);
-        else
-            windowed_direct(samples, run->other, &re, &im, &error);
-        double magnitude = std::sqrt(re * re + im * im);
-        double low = magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);
-        const double other_low = std::max(0.0, low) / (run->other == 0 ? n : half);
-        // The plain loop's magnitudes lie within a few ulps of these, and
-        // the Log scale takes the logarithm of m + 0.00001 within an ulp or
-        // two: so much louder keeps the order on every scale.
-        if (!(other_low + 0.00001 >= (last_high + 0.00001) * (1 + 1e-11))) {
+        // Proven when one of the run's other bins is surely louder.
+        bool louder = false;
+        for (int other : run->others) {
+            if (sliding)
+                windowed_sliding(other, &re, &im, &error);
+            else
+                windowed_direct(samples, other, &re, &im, &error);
+            const double magnitude = std::sqrt(re * re + im * im);
+            const double low = magnitude - error - reference_error -
+                               1e-12 * (magnitude + error + reference_error);
+            const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
+            // The plain loop's magnitudes lie within a few ulps of these,
+            // and the Log scale takes the logarithm of m + 0.00001 within an
+            // ulp or two: so much louder keeps the order on every scale.
+            if (other_low + 0.00001 >= (last_high + 0.00001) * (1 + 1e-11)) {
+                louder = true;
+                break;
+            }
+        }
+        if (!louder) {
             quieter = false;
             break;
         }
     }
-    if (quieter)
+    if (quieter) {
         passes++;
-    else
+        // Long runs of passes need fewer bins to check against.
+        if (++passed_in_row % 512 == 0 && others_count > 1) others_count--;
+    } else {
         cost += transform_cost;
+        stale = true;
+        passed_in_row = 0;
+        others_count = std::min(others_count + 1, 4);
+    }
     spent += (cost - spent) / 16;
     if (checks % 64 == 0 && spent > 0.8 * transform_cost) {
         declined = 1024;

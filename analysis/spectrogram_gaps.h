@@ -21,7 +21,7 @@
 struct GapRun {
     int last_bin;
     int first_bin;
-    int other = -1;  // the other bin checked against the last one; -1 unknown
+    std::vector<int> others;  // the bins the last one is checked against
 };
 
 struct GapRows {
@@ -36,10 +36,6 @@ struct GapRows {
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows);
 
-// The loudest bin of first..last - 1 in a transformed block, as the plain
-// loop computes its magnitude.
-int loudest_other_bin(const double* block, int n, int first, int last);
-
 // Decides columns for the gap runs from their samples.
 class GapChecker {
   public:
@@ -51,7 +47,9 @@ class GapChecker {
     // True when it is proven that the last bin of none of the given runs is
     // louder than the run's other bin in the column held; false when that
     // is not proven or not worth proving.
-    bool last_bins_quieter(const ColumnSamples& samples, const std::vector<const GapRun*>& runs);
+    bool last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
+    // Takes note of a column the caller transformed (after real_fft).
+    void transformed(const double* transform, std::vector<GapRun>* runs);
     // Checks made and passed, for the benchmark's report.
     long checks = 0, passes = 0, restarts = 0;
 
@@ -83,9 +81,15 @@ class GapChecker {
     // more than they save, `declined` columns are transformed unchecked.
     double transform_cost = 0, spent = 0, pending = 0;
     long declined = 0;
+    // How many of the loudest other bins of a run are checked against: more
+    // after a check failed, fewer after long runs of passes; and whether a
+    // check failed since the sums started.
+    int others_count = 1;
+    long passed_in_row = 0;
+    bool stale = false;
 
     const Sum* find(int bin) const;
-    void restart(const ColumnSamples& samples);
+    void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     void windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
                          double* error);
     void windowed_sliding(int bin, double* re, double* im, double* error) const;
