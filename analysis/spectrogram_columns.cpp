@@ -136,14 +136,19 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
 
     // The plain loop's window weights (1.0 times a weight is the weight), so
     // that a column is weighted as it is read out of the ring.
-    static double weights[FFT_MAX_LENGTH];
+    // The weights and the block share one array, the block a few cache
+    // lines past a multiple of 4 KiB from the weights: a whole multiple
+    // apart, every store into the block would seem to the processor to
+    // hit the weight it loads next.
+    static double store[2 * FFT_MAX_LENGTH + 72];
+    double* const weights = store;
+    double* const block = store + FFT_MAX_LENGTH + 72;
     std::fill(weights, weights + n, 1.0);
     apply_window_weights(weights, n, plan.window, plan.window_mean);
 
     const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
-    static double block[FFT_MAX_LENGTH];
     static ColumnSamples samples;
-    samples.reset(n, plan.first);
+    samples.reset(n, plan.first, !gaps.runs.empty());
     static GapChecker checker;
     if (!gaps.runs.empty()) checker.reset(n, plan.window, weights);
     std::vector<GapRun*> checked;

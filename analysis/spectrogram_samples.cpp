@@ -12,7 +12,8 @@ constexpr int CHUNK = 1 << 16;
 
 }  // namespace
 
-void ColumnSamples::reset(int length, unsigned long first_column) {
+void ColumnSamples::reset(int length, unsigned long first_column, bool sums) {
+    track_sums = sums;
     n = length;
     ring.assign((size_t)n, 0);
     entering.assign((size_t)n, 0);
@@ -70,21 +71,30 @@ void ColumnSamples::load(SampleStream* stream, unsigned long pos) {
         std::memcpy(leaving.data() + first, slots, sizeof(short) * (size_t)(d - first));
         std::memcpy(slots + head, entering.data(), sizeof(short) * (size_t)first);
         std::memcpy(slots, entering.data() + first, sizeof(short) * (size_t)(d - first));
-        int in = 0, out = 0;  // at most 16384 * 32768
-        for (int i = 0; i < d; i++) {
-            in += std::abs((int)entering[(size_t)i]);
-            out += std::abs((int)leaving[(size_t)i]);
+        if (track_sums) {
+            int in = 0, out = 0;  // at most 16384 * 32768
+            for (int i = 0; i < d; i++) {
+                in += std::abs((int)entering[(size_t)i]);
+                out += std::abs((int)leaving[(size_t)i]);
+            }
+            entering_abs = in;
+            leaving_abs = out;
+            abs_sum += (long long)in - out;
         }
-        entering_abs = in;
-        leaving_abs = out;
-        abs_sum += (long long)in - out;
         moved = d;
     } else {
-        fetch(stream, pos, n, entering.data());
-        abs_sum = 0;
-        for (int i = 0; i < n; i++) {
-            ring[(pos + (unsigned long)i) & mask] = entering[(size_t)i];
-            abs_sum += std::abs((int)entering[(size_t)i]);
+        // Straight from the file into the ring, in its two stretches.
+        const int head = (int)(pos & mask);
+        seek_samples(stream, pos);
+        int got = read_samples(stream, ring.data() + head, n - head);
+        for (int i = head + std::max(got, 0); i < n; i++) ring[(size_t)i] = 0;
+        got = got == n - head ? read_samples(stream, ring.data(), head) : 0;
+        for (int i = std::max(got, 0); i < head; i++) ring[(size_t)i] = 0;
+        chunk_start = chunk_end = 0;
+        if (track_sums) {
+            int sum = 0;  // at most 16384 * 32768
+            for (int i = 0; i < n; i++) sum += std::abs((int)ring[(size_t)i]);
+            abs_sum = sum;
         }
         moved = -1;
     }

@@ -14,6 +14,7 @@ struct ColumnSamples {
     std::vector<short> ring;     // sample p at slot p & (n - 1)
     unsigned long start = 0;     // first sample of the column held
     bool valid = false;
+    bool track_sums = false;     // whether the sums of magnitudes are kept
     long long abs_sum = 0;       // sum of |sample| over the column
     // After a load that moved back by moved (<= n) samples: the samples
     // that came in (start .. start + moved - 1) and those that fell out
@@ -30,7 +31,9 @@ struct ColumnSamples {
     unsigned long lowest = 1;                      // no column starts below
     unsigned long run_chunk = 0;  // samples of the last chunk of this run
 
-    void reset(int length, unsigned long first_column);
+    // For columns of n samples from first_column on; sums tells whether
+    // abs_sum, entering_abs and leaving_abs are kept.
+    void reset(int length, unsigned long first_column, bool sums);
     // Makes the column starting at sample pos the one held; a read past the
     // end of the file gives 0.
     void load(SampleStream* stream, unsigned long pos);

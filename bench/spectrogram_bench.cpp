@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/fft.h"
 #include "analysis/fft_fields.h"
 #include "analysis/spectrogram.h"
 #include "app/plot_axes.h"
@@ -143,6 +144,8 @@ double time_sox(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
 // The Maximum frequency just above the Nyquist frequency at which the row
 // of bin n/2 is reached only by the last bin's bar (drawn only when that bin
 // is the loudest of its row) for a canvas of the start-up size.
@@ -160,7 +163,10 @@ struct Case {
     double min_f, max_f;  // max_f < 0: corner_maximum(n)
     bool bass;
     const char* what;
+    int window = WINDOW_RAISED_COS;
 };
+
+}  // namespace
 
 // Arguments: "fast" runs only the fast paints (for profiling); any other
 // argument picks the cases whose label (as printed) contains it.
@@ -217,14 +223,16 @@ int main(int argc, char** argv) {
         {256, 128, 200, 2000, true, "bass"},
         {4096, 128, 100, 1000, true, "bass"},
         {16384, 128, 100, 300, true, "bass"},
+        {16384, 128, 0, -1, false, "Nyquist Rectang", WINDOW_RECTANG},
+        {16384, 128, 100, 300, true, "bass Triang", WINDOW_TRIANG},
     };
-    std::printf("%-14s %-18s %10s %10s %8s %10s %12s\n", "N / shift", "frequency", "fast ms",
+    std::printf("%-14s %-24s %10s %10s %8s %10s %12s\n", "N / shift", "frequency", "fast ms",
                 "plain ms", "plain/fast", "ours/SoX", "peak +KiB");
     for (const Case& c : cases) {
         char label[32], range[40];
         std::snprintf(label, sizeof label, "%d / %d", c.n, c.shift);
         double max_f = c.max_f < 0 ? corner_maximum(c.n) : c.max_f;
-        std::snprintf(range, sizeof range, "%g..%g%s%s", c.min_f, max_f, c.bass ? " " : "",
+        std::snprintf(range, sizeof range, "%g..%g%s%s", c.min_f, max_f, c.what[0] ? " " : "",
                       c.what);
         if (!only.empty() && (std::string(label) + " " + range).find(only) == std::string::npos)
             continue;
@@ -232,6 +240,7 @@ int main(int argc, char** argv) {
         sg_min_frequency->real_value = c.min_f;
         sg_max_frequency->real_value = max_f;
         sg_fft_length->int_value = c.n;
+        sg_window->value = c.window;
         fft_length_changed(sg_fft_length);
         sg_shift_step->int_value = c.shift;
         sg_first_sample->real_value = 1;
@@ -247,7 +256,7 @@ int main(int argc, char** argv) {
         std::snprintf(plain_text, sizeof plain_text, plain_runs ? "%.1f" : "(skipped)", plain);
         std::snprintf(ratio, sizeof ratio, plain_runs ? "%.0fx" : "-", plain / fast);
         std::snprintf(sox_ratio, sizeof sox_ratio, sox > 0 ? "%.4f" : "-", fast / sox);
-        std::printf("%-14s %-18s %10.1f %10s %8s %10s %12ld\n", label, range, fast, plain_text,
+        std::printf("%-14s %-24s %10.1f %10s %8s %10s %12ld\n", label, range, fast, plain_text,
                     ratio, sox_ratio, grown);
         std::fflush(stdout);
     }
