@@ -126,7 +126,8 @@ void GapChecker::reset(int length, int window_choice, const double* window_weigh
     sums_valid = false;
     at = 0;
     difference.resize(2 * (size_t)n);
-    block.resize((size_t)n);
+    block.resize(2 * (size_t)n);
+    direct.clear();
     spent = 0;
     declined = 0;
     pending = 0;
@@ -292,22 +293,28 @@ void GapChecker::transformed(const double* transform, std::vector<GapRun>* runs)
 
 void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
                                  double* error) {
-    const unsigned mask = (unsigned)(n - 1), k = (unsigned)bin & mask;
-    const double* t = turns.data();
-    Pair a0 = {0, 0}, a1 = a0;
-    unsigned m0 = 0, m1 = k;
-    const unsigned k2 = (2 * k) & mask;
-    const double* x = block.data();
-    for (int i = 0; i < n; i += 2) {
-        a0 += splat<Pair>(x[i]) * load_lanes<Pair>(t + 2 * m0);
-        a1 += splat<Pair>(x[i + 1]) * load_lanes<Pair>(t + 2 * m1);
-        m0 = (m0 + k2) & mask;
-        m1 = (m1 + k2) & mask;
+    // The turns W^i of this bin for i < n, kept for the bins checked last.
+    const std::vector<double>* steps = nullptr;
+    for (const Sum& s : direct)
+        if (s.bin == bin) steps = &s.steps;
+    if (!steps) {
+        if (direct.size() >= 8) direct.erase(direct.begin());
+        Sum s;
+        s.bin = bin;
+        s.steps.resize(2 * (size_t)n);
+        const unsigned mask = (unsigned)(n - 1);
+        for (unsigned i = 0, m = 0; i < (unsigned)n; i++, m = (m + (unsigned)bin) & mask) {
+            s.steps[2 * i] = turns[2 * (size_t)m];
+            s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
+        }
+        direct.push_back(std::move(s));
+        steps = &direct.back().steps;
     }
-    const Pair sum = a0 + a1;
+    const Pair sum = quads_available() ? pair_dot_in_quads(block.data(), steps->data(), 2 * n)
+                                       : pair_dot_in_pairs(block.data(), steps->data(), 2 * n);
     *re = sum[0];
     *im = sum[1];
-    // Table errors and rounding in chains of n / 2 + 2 operations, on
+    // Table errors and rounding in chains of n / 8 + 4 operations, on
     // products whose magnitudes sum to at most the largest weight times the
     // sum of the samples' magnitudes.
     *error = (n + 16) * 4 * EPS * window_top * (double)samples.abs_sum;
@@ -362,8 +369,15 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
     } else {
         for (const GapRun* run : runs)
             if (run->others.empty()) return false;
-        for (int i = 0; i < n; i++) block[(size_t)i] = samples.at(i) * weights[i];
-        cost += (double)n * (1 + 2 * (1 + (double)others_count) * (double)runs.size());
+        // The plain loop's weighted samples, each twice, for pair_dot.
+        for (int i = 0; i < n; i++) {
+            const double x = samples.at(i) * weights[i];
+            block[2 * (size_t)i] = x;
+            block[2 * (size_t)i + 1] = x;
+        }
+        // Sums over n samples that stream from memory: several times the
+        // products they hold.
+        cost += (double)n * (4 + 3 * (1 + (double)others_count) * (double)runs.size());
     }
 
     checks++;

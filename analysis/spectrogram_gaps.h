@@ -73,7 +73,9 @@ class GapChecker {
     bool sums_valid = false;
     unsigned long at = 0;
     std::vector<double> difference;  // samples in minus samples out
-    std::vector<double> block;       // a column for a transform of its own
+    std::vector<double> block;       // a column for a transform of its own,
+                                     // or weighted, each sample twice
+    std::vector<Sum> direct;         // the turns of the bins summed weighted
     std::vector<int> wanted;         // bins the runs being checked need
     // The cost of a transform, and the running mean of what a check has
     // cost (the slide before it, a fresh start, the transform it did not
