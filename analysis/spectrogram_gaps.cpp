@@ -149,8 +149,9 @@ void GapChecker::follow(const ColumnSamples& samples) {
     if (!sums_valid) return;
     const int moved = samples.moved;
     if (moved < 0 || at != samples.start + (unsigned long)moved ||
-        (double)moved * (double)sums.size() > transform_cost) {
-        // A jump, or a slide that costs more than a fresh start.
+        4 * (double)moved * (double)sums.size() > transform_cost) {
+        // A jump, or a slide that costs more than a quarter of a fresh
+        // start (of a transform that a check may save).
         sums_valid = false;
         return;
     }
