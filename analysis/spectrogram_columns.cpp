@@ -64,6 +64,34 @@ struct PaintMask {
     }
 };
 
+// The n samples from sample pos on, kept between columns so that a column
+// overlapping the one after it reads only the samples it does not share:
+// for a paint without gap rows, which needs no more than this.
+struct SampleWindow {
+    short raw[FFT_MAX_LENGTH];
+    unsigned long start = 0;
+    bool valid = false;
+
+    // Reads count samples from sample pos into out; a read past the end of
+    // the file gives 0.
+    static void read(SampleStream* stream, unsigned long pos, short* out, int count) {
+        seek_samples(stream, pos);
+        int got = read_samples(stream, out, count);
+        for (int i = got > 0 ? got : 0; i < count; i++) out[i] = 0;
+    }
+    void load(SampleStream* stream, unsigned long pos, int n) {
+        if (valid && pos < start && start - pos < (unsigned long)n) {
+            int d = (int)(start - pos);
+            std::memmove(raw + d, raw, sizeof(short) * (size_t)(n - d));
+            read(stream, pos, raw, d);
+        } else if (!valid || pos != start) {
+            read(stream, pos, raw, n);
+        }
+        start = pos;
+        valid = true;
+    }
+};
+
 // The gap runs that own an open pixel of pixel columns xa..xb.
 void runs_with_open_gaps(const PaintMask& mask, GapRows* gaps, int xa, int xb,
                          std::vector<GapRun*>* runs) {
@@ -147,6 +175,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     apply_window_weights(weights, n, plan.window, plan.window_mean);
 
     const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
+    static SampleWindow plain_samples;
+    plain_samples.valid = false;
     static ColumnSamples samples;
     samples.reset(n, plan.first, !gaps.runs.empty());
     static GapChecker checker;
@@ -166,8 +196,13 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         int xa = std::min(x1, x2), xb = std::max(x1, x2);
         if (!mask.any_open(xa, xb)) continue;
 
-        samples.load(stream, pos);
-        if (!gaps.runs.empty()) {
+        const bool gap_rows = !gaps.runs.empty();
+        if (!gap_rows) {
+            plain_samples.load(stream, pos, n);
+            for (int i = 0; i < n; i++) block[i] = plain_samples.raw[i];
+            apply_window_weights(block, n, plan.window, plan.window_mean);
+        } else {
+            samples.load(stream, pos);
             checker.follow(samples);
             // Only gap pixels are open here, and the column paints one only
             // if the last bin of its run is the loudest of the run.
@@ -178,11 +213,10 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
                     continue;
                 }
             }
+            samples.weighted(weights, block);
         }
-
-        samples.weighted(weights, block);
         real_fft(n, block);
-        if (!gaps.runs.empty()) checker.transformed(block, &gaps.runs);
+        if (gap_rows) checker.transformed(block, &gaps.runs);
         // The colour each row ends with in this column: that of the last bar
         // drawn over it.
         std::fill(row_colour.begin(), row_colour.end(), (short)-1);
