@@ -58,11 +58,15 @@ int sonolyx_main(const char* file_to_read) {
     load_palette(sg_palette);
     std::string why;
     if (file_to_read && file_name_fits(file_to_read, &why)) {
+        // Read is pressed in the Files window, so the windows it opens lie
+        // over it, and the loop starts with whichever window ends on top.
+        open_frame(files_frame);
         std::memcpy(files_file_name->text, file_to_read, std::strlen(file_to_read) + 1);
         read_wav_file(files_read);
-    } else if (file_to_read) {
-        show_message("The file given at start-up was not read: %s\n", why.c_str());
+        main_loop(top_frame);
+        return 0;
     }
+    if (file_to_read) show_message("The file given at start-up was not read: %s\n", why.c_str());
     main_loop(files_frame);
     return 0;
 }

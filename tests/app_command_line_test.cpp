@@ -74,16 +74,24 @@ TEST(StartupFile, IsReadAsIfTypedIntoFileNameAndReadPressed) {
     TempFolder folder;
     ASSERT_TRUE(folder.write("sonolyx.xpl", std::string(768, '\0')));
     ASSERT_TRUE(folder.write("take.wav", mono_8bit(300, 8000)));
-    ASSERT_TRUE(folder.write("typed.txt", read_script("take.wav")));
-    ASSERT_TRUE(folder.write("empty.txt", ""));
+    ASSERT_TRUE(folder.write("typed.txt", read_script("take.wav") + "shot typed.png\n"));
+    // The pointer where the typed session's click on Read left it.
+    ASSERT_TRUE(folder.write("given.txt", "move " + std::to_string(READ_X) + " " +
+                                              std::to_string(READ_Y) + "\nshot given.png\n"));
     int typed_status, given_status;
     std::string typed = run_runner(folder, "typed.txt", &typed_status);
-    std::string given = run_runner(folder, "empty.txt take.wav", &given_status);
+    std::string given = run_runner(folder, "given.txt take.wav", &given_status);
     EXPECT_EQ(0, typed_status);
     EXPECT_EQ(0, given_status);
     EXPECT_NE(std::string::npos, given.find("Reading file take.wav:\n")) << given;
     EXPECT_NE(std::string::npos, given.find("The file take.wav is valid\n")) << given;
     EXPECT_EQ(after_banner(typed), after_banner(given));
+    // The same screen: the parameter windows Read opens lie over the Files
+    // window in both.
+    std::string typed_screen, given_screen;
+    ASSERT_TRUE(folder.read("typed.png", &typed_screen));
+    ASSERT_TRUE(folder.read("given.png", &given_screen));
+    EXPECT_TRUE(typed_screen == given_screen);
 }
 
 TEST(StartupFile, AMissingFileIsReportedAsReadReportsIt) {

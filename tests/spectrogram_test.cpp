@@ -389,12 +389,12 @@ TEST_F(SpectrogramTest, ABandUpOrLeftOrAClickChangesNothing) {
         EXPECT_EQ(5590, sg_segments->real_value);
         EXPECT_EQ(0, sg_min_frequency->real_value);
         EXPECT_EQ(1980, sg_max_frequency->real_value);
-        // The band is erased and nothing is repainted: the screen is as it
-        // was, but for the single point the press drew in copy mode.
+        // The band is drawn in XOR and erased the same way, and nothing is
+        // repainted: the screen is exactly as it was.
         int changed = 0;
         for (size_t i = 0; i < screen.size(); i++)
             changed += screen[i] != (&framebuffer.pixels[0][0])[i];
-        EXPECT_LE(changed, 1);
+        EXPECT_EQ(0, changed);
     }
 }
 
