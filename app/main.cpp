@@ -19,7 +19,8 @@ static void print_usage(FILE* out) {
         "\n"
         "FILE.wav is put into the File name field and read at start-up, as if it\n"
         "had been typed there and Read pressed. Names are taken relative to the\n"
-        "current directory, where every file the program reads or writes is.\n"
+        "current directory, where every file the program reads or writes is; a\n"
+        "name too long for the field makes the file's folder the current one.\n"
         "\n"
         "  --help     show this text and exit\n"
         "  --version  show the version and exit\n"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     }
     std::string name, why;
     if (file) {
-        name = file_field_name(file);
+        name = enter_folder_of(file_field_name(file));
         // The program still starts; the Messages window says why the file
         // was not read.
         if (!file_name_fits(name.c_str(), &why))

@@ -43,6 +43,16 @@ bool file_name_fits(const char* name, std::string* why) {
     return true;
 }
 
+std::string enter_folder_of(const std::string& field_name) {
+    std::string why;
+    size_t slash = field_name.rfind('/');
+    if (file_name_fits(field_name.c_str(), &why) || slash == std::string::npos) return field_name;
+    std::string base = field_name.substr(slash + 1);
+    std::string folder = slash == 0 ? "/" : field_name.substr(0, slash);
+    if (!file_name_fits(base.c_str(), &why) || chdir(folder.c_str()) != 0) return field_name;
+    return base;
+}
+
 int sonolyx_main(const char* file_to_read) {
     // Read when the Messages text window is created.
     style.text_window_capacity = MESSAGES_KEPT;

@@ -44,6 +44,28 @@ TEST_F(InFolder, AnAbsoluteNameUnderTheCurrentFolderBecomesRelative) {
     for (const auto& c : cases) EXPECT_EQ(c.field, file_field_name(c.given.c_str())) << c.given;
 }
 
+TEST_F(InFolder, ANameTooLongForTheFieldIsReadFromInsideItsFolder) {
+    std::string deep = real + "/" + std::string(40, 'd') + "/" + std::string(30, 'e');
+    ASSERT_EQ(0, std::system(("mkdir -p '" + deep + "'").c_str()));
+    const struct {
+        std::string given, field, current;
+    } cases[] = {
+        {deep + "/take.wav", "take.wav", deep},
+        // A name that fits stays as it is, and so does the current folder.
+        {"take.wav", "take.wav", real},
+        {std::string(60, 'a'), std::string(60, 'a'), real},
+        {deep + "/" + std::string(60, 'f'), deep + "/" + std::string(60, 'f'), real},
+        {deep + "x/take.wav", deep + "x/take.wav", real},  // no such folder
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(0, chdir(real.c_str()));
+        EXPECT_EQ(c.field, enter_folder_of(c.given)) << c.given;
+        char cwd[4096];
+        ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+        EXPECT_EQ(c.current, cwd) << c.given;
+    }
+}
+
 TEST(FileNameFits, UpTo59CharactersFitTheField) {
     std::string why;
     EXPECT_TRUE(file_name_fits(std::string(59, 'a').c_str(), &why));

@@ -159,6 +159,10 @@ TEST(WavFormats, StreamedAndHugeRiffSizes) {
          "Chunk ID: data; Size 10\n", "The file f.wav is valid\n"},
         {"RIFF and data FFFFFFFFh", "RIFF" + u32(0xFFFFFFFFu) + "WAVE" + fmt + streamed_data,
          "File size: 51 bytes\n", "Chunk ID: data; Size 7\n", "The file f.wav is valid\n"},
+        // A recorder that went back to fill in the RIFF size only.
+        {"data FFFFFFFFh alone", "RIFF" + u32((uint32_t)(4 + fmt.size() + streamed_data.size())) +
+                                     "WAVE" + fmt + streamed_data,
+         "File size: 51 bytes\n", "Chunk ID: data; Size 7\n", "The file f.wav is valid\n"},
         {"RIFF FFFFFFFCh: past 4 GiB, not wrapped", "RIFF" + u32(0xFFFFFFFCu) + "WAVE" + fmt + data,
          "File size: 4294967300 bytes\n", "Chunk ID: data; Size 10\n", "The file f.wav is valid\n"},
     };
