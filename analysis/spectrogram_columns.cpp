@@ -12,9 +12,9 @@
 
 #include "analysis/fft.h"
 #include "analysis/spectrogram_cells.h"
+#include "analysis/spectrogram_columns.h"
 #include "analysis/spectrogram_gaps.h"
 #include "analysis/spectrogram_samples.h"
-#include "analysis/spectrogram_columns.h"
 #include "app/plot_axes.h"
 #include "platform/graphics.h"
 #include "toolkit/events.h"
@@ -37,9 +37,9 @@ Span1 reach(short a, short b) {
 // the gap rows.
 struct PaintMask {
     Span1 xs, ys;
-    std::vector<unsigned char> done;  // ys.size() rows of xs.size()
-    std::vector<int> open;            // per pixel column
-    std::vector<int> open_plain;      // per pixel column, outside the gap rows
+    std::vector<unsigned char> done;                     // ys.size() rows of xs.size()
+    std::vector<int> open;                               // per pixel column
+    std::vector<int> open_plain;                         // per pixel column, outside the gap rows
     const std::vector<unsigned char>* is_gap = nullptr;  // per row
     long open_total = 0;
 

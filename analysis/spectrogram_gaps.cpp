@@ -48,8 +48,7 @@ Pair pair_dot_in_pairs(const double* a, const double* t, int count) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) Pair pair_dot_in_quads(const double* a, const double* t,
-                                                       int count) {
+__attribute__((target("avx"))) Pair pair_dot_in_quads(const double* a, const double* t, int count) {
     return pair_dot<Quad>(a, t, count);
 }
 bool quads_available() {
@@ -172,7 +171,8 @@ void GapChecker::follow(const ColumnSamples& samples) {
     for (Sum& s : sums) {
         if ((int)s.steps.size() < 2 * moved) {
             s.steps.resize(2 * (size_t)moved);
-            for (unsigned i = 0, m = 0; i < (unsigned)moved; i++, m = (m + (unsigned)s.bin) & mask) {
+            for (unsigned i = 0, m = 0; i < (unsigned)moved;
+                 i++, m = (m + (unsigned)s.bin) & mask) {
                 s.steps[2 * i] = turns[2 * (size_t)m];
                 s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
             }
@@ -209,10 +209,10 @@ void choose_others(int first, int last, int count, Magnitude magnitude, std::vec
     std::vector<std::pair<double, int>> best;
     for (int k = first; k < last; k++) {
         best.push_back({magnitude(k), k});
-        std::sort(best.begin(), best.end(), [](const std::pair<double, int>& a,
-                                               const std::pair<double, int>& b) {
-            return a.first > b.first;
-        });
+        std::sort(best.begin(), best.end(),
+                  [](const std::pair<double, int>& a, const std::pair<double, int>& b) {
+                      return a.first > b.first;
+                  });
         if ((int)best.size() > count) best.pop_back();
     }
     others->clear();
@@ -342,8 +342,7 @@ void GapChecker::windowed_sliding(int bin, double* re, double* im, double* error
                   std::fabs(below.im) + std::fabs(above.re) + std::fabs(above.im));
 }
 
-bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
-                                   const std::vector<GapRun*>& runs) {
+bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs) {
     // Silence transforms to exact zeros: every bin is as loud as the last.
     if (samples.abs_sum == 0) return true;
     // Checks that have cost more than the transforms they saved are left
@@ -402,8 +401,8 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples,
             else
                 windowed_direct(samples, other, &re, &im, &error);
             const double magnitude = std::sqrt(re * re + im * im);
-            const double low = magnitude - error - reference_error -
-                               1e-12 * (magnitude + error + reference_error);
+            const double low =
+                magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);
             const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
             // The plain loop's magnitudes lie within a few ulps of these,
             // and the Log scale takes the logarithm of m + 0.00001 within an

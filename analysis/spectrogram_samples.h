@@ -10,12 +10,12 @@
 #include "app/signal.h"
 
 struct ColumnSamples {
-    int n = 0;                   // a power of two
-    std::vector<short> ring;     // sample p at slot p & (n - 1)
-    unsigned long start = 0;     // first sample of the column held
+    int n = 0;                // a power of two
+    std::vector<short> ring;  // sample p at slot p & (n - 1)
+    unsigned long start = 0;  // first sample of the column held
     bool valid = false;
-    bool track_sums = false;     // whether the sums of magnitudes are kept
-    long long abs_sum = 0;       // sum of |sample| over the column
+    bool track_sums = false;  // whether the sums of magnitudes are kept
+    long long abs_sum = 0;    // sum of |sample| over the column
     // After a load that moved back by moved (<= n) samples: the samples
     // that came in (start .. start + moved - 1) and those that fell out
     // (start + n .. start + n + moved - 1). moved is 0 for the same column
@@ -29,7 +29,7 @@ struct ColumnSamples {
     std::vector<short> chunk;
     unsigned long chunk_start = 0, chunk_end = 0;  // [start, end)
     unsigned long lowest = 1;                      // no column starts below
-    unsigned long run_chunk = 0;  // samples of the last chunk of this run
+    unsigned long run_chunk = 0;                   // samples of the last chunk of this run
 
     // For columns of n samples from first_column on; sums tells whether
     // abs_sum, entering_abs and leaving_abs are kept.

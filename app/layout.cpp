@@ -60,8 +60,8 @@ static Widget* create_plot_window(const char* title, int x, int y, int width, in
     Widget* frame = create_frame(title, x, y, width, height, options_menu);
     if (white_on_black)
         *canvas = create_widget(frame, WK_CANVAS, ATTR_FOREGROUND, WHITE, ATTR_BACKGROUND, BLACK,
-                                ATTR_MENU, options_menu, ATTR_NOTIFY_PROC, paint,
-                                ATTR_EVENT_PROC, event, 0);
+                                ATTR_MENU, options_menu, ATTR_NOTIFY_PROC, paint, ATTR_EVENT_PROC,
+                                event, 0);
     else
         *canvas = create_widget(frame, WK_CANVAS, ATTR_MENU, options_menu, ATTR_NOTIFY_PROC, paint,
                                 ATTR_EVENT_PROC, event, 0);
@@ -84,30 +84,31 @@ static void create_spectrogram_windows() {
     sg_fft_length = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "FFT length", ATTR_VALUE_TYPE,
                                   FIELD_INTEGER, ATTR_INT_VALUE, 256, ATTR_MIN_VALUE, 1,
                                   ATTR_NOTIFY_PROC, fft_length_changed, 0);
-    sg_shift_step = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Shift step", ATTR_Y, 15,
-                                  ATTR_VALUE_TYPE, FIELD_INTEGER, ATTR_INT_VALUE, 128,
-                                  ATTR_MIN_VALUE, 1, ATTR_NOTIFY_PROC, spectrogram_params_changed, 0);
-    sg_amplitude_scale = create_widget(
-        f, WK_CHOICE, ATTR_LABEL, "Amplitude scale", ATTR_Y, 30, ATTR_CHOICE_STRINGS, "Linear",
-        "Sqrt", "Log", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 3, ATTR_NOTIFY_PROC,
-        spectrogram_params_changed, 0);
-    sg_window = create_widget(f, WK_CHOICE, ATTR_LABEL, "Window", ATTR_Y, 45, ATTR_CHOICE_STRINGS,
-                              "Rectang", "Triang", "Parab", "Raised Cos", NONE,
-                              ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 4, ATTR_NOTIFY_PROC,
-                              window_changed, 0);
+    sg_shift_step = create_widget(
+        f, WK_TEXT_FIELD, ATTR_LABEL, "Shift step", ATTR_Y, 15, ATTR_VALUE_TYPE, FIELD_INTEGER,
+        ATTR_INT_VALUE, 128, ATTR_MIN_VALUE, 1, ATTR_NOTIFY_PROC, spectrogram_params_changed, 0);
+    sg_amplitude_scale =
+        create_widget(f, WK_CHOICE, ATTR_LABEL, "Amplitude scale", ATTR_Y, 30, ATTR_CHOICE_STRINGS,
+                      "Linear", "Sqrt", "Log", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 3,
+                      ATTR_NOTIFY_PROC, spectrogram_params_changed, 0);
+    sg_window =
+        create_widget(f, WK_CHOICE, ATTR_LABEL, "Window", ATTR_Y, 45, ATTR_CHOICE_STRINGS,
+                      "Rectang", "Triang", "Parab", "Raised Cos", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
+                      ATTR_CHOICE_VALUE, 4, ATTR_NOTIFY_PROC, window_changed, 0);
     sg_min_frequency = create_real(f, "Minimum frequency", 60, "0", spectrogram_params_changed);
     sg_max_frequency = create_real(f, "Maximum frequency", 75, "8000", spectrogram_params_changed);
-    sg_frequency_unit = create_widget(f, WK_CHOICE, ATTR_LABEL, "Frequency unit", ATTR_Y, 90,
-                                      ATTR_CHOICE_STRINGS, "Hertz", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
-                                      ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC,
-                                      spectrogram_params_changed, 0);
+    sg_frequency_unit =
+        create_widget(f, WK_CHOICE, ATTR_LABEL, "Frequency unit", ATTR_Y, 90, ATTR_CHOICE_STRINGS,
+                      "Hertz", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1,
+                      ATTR_NOTIFY_PROC, spectrogram_params_changed, 0);
     sg_palette = create_widget(f, WK_CHOICE, ATTR_LABEL, "Palette", ATTR_X, 170, ATTR_Y, 90,
                                ATTR_CHOICE_STRINGS, "Color", "B&W", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
                                ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC, load_palette, 0);
     sg_first_sample = create_real(f, "First sample ", 105, "1", spectrogram_params_changed);
     sg_segments = create_real(f, "Segments", 120, "9999", spectrogram_params_changed);
     sg_min_amplitude = create_real(f, "Minimum amplitude", 135, "0", spectrogram_params_changed);
-    sg_max_amplitude = create_real(f, "Maximum amplitude", 150, "40000", spectrogram_params_changed);
+    sg_max_amplitude =
+        create_real(f, "Maximum amplitude", 150, "40000", spectrogram_params_changed);
     // notify: apply_spectrogram
     sg_apply = create_button(f, "Apply", 0, 165, apply_spectrogram);
     // notify: copy_waveform_limits
@@ -123,14 +124,14 @@ static void create_waveform_windows() {
         create_frame("Waveform Parameters", 6, 23, 259, 115, options_menu);
     wf_max_signal = create_real(f, "Maximum signal", 0, "32767", waveform_params_changed);
     wf_min_signal = create_real(f, "Minimum signal", 15, "-32767", waveform_params_changed);
-    wf_first_sample = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "First sample ", ATTR_Y, 30,
-                                    ATTR_VALUE_TYPE, FIELD_REAL, ATTR_NOTIFY_PROC,
-                                    waveform_params_changed, 0);
+    wf_first_sample =
+        create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "First sample ", ATTR_Y, 30, ATTR_VALUE_TYPE,
+                      FIELD_REAL, ATTR_NOTIFY_PROC, waveform_params_changed, 0);
     wf_segments = create_real(f, "Segments", 45, "10000", waveform_params_changed);
-    wf_time_unit = create_widget(f, WK_CHOICE, ATTR_LABEL, "Time unit", ATTR_Y, 60,
-                                 ATTR_CHOICE_STRINGS, "samples", "seconds", NONE,
-                                 ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, ATTR_NOTIFY_PROC,
-                                 waveform_params_changed, 0);
+    wf_time_unit =
+        create_widget(f, WK_CHOICE, ATTR_LABEL, "Time unit", ATTR_Y, 60, ATTR_CHOICE_STRINGS,
+                      "samples", "seconds", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1,
+                      ATTR_NOTIFY_PROC, waveform_params_changed, 0);
     wf_apply = create_button(f, "Apply", 0, 75, apply_waveform);
     wf_copy_spectrogram_limits =
         create_button(f, "Copy spectrogram limits", 50, 75, copy_spectrogram_limits);
@@ -147,12 +148,12 @@ static void create_files_window() {
     // notify: play_file
     files_play = create_button(f, "Play", 98, 15, play_file);
     // notify: list_files
-    files_mask = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Mask", ATTR_Y, 30,
-                               ATTR_DISPLAY_LENGTH, 33, ATTR_TEXT, "*.wav", ATTR_NOTIFY_PROC,
-                               list_files, 0);
+    files_mask =
+        create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Mask", ATTR_Y, 30, ATTR_DISPLAY_LENGTH, 33,
+                      ATTR_TEXT, "*.wav", ATTR_NOTIFY_PROC, list_files, 0);
     // paint: list_files, event: pick_file
     files_canvas = create_widget(f, WK_CANVAS, ATTR_Y, 45, ATTR_NOTIFY_PROC, list_files,
-                                  ATTR_EVENT_PROC, pick_file, 0);
+                                 ATTR_EVENT_PROC, pick_file, 0);
 }
 
 static void create_messages_window() {
@@ -192,17 +193,17 @@ static void create_filter_window() {
 
 static void create_recording_window() {
     Widget* f = recording_frame = create_frame("Sound Recording", 41, 25, 262, 115, nullptr);
-    rec_source = create_widget(f, WK_CHOICE, ATTR_LABEL, "Source", ATTR_Y, 15, ATTR_CHOICE_STRINGS,
-                               "MIC", "CD", "LINE", "FM", NONE, ATTR_CHOICE_EXCLUSIVE, 1,
-                               ATTR_CHOICE_VALUE, 1, 0);
-    rec_mode = create_widget(f, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_Y, 30, ATTR_CHOICE_STRINGS,
-                             "MONO", "STEREO", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1,
-                             0);
+    rec_source =
+        create_widget(f, WK_CHOICE, ATTR_LABEL, "Source", ATTR_Y, 15, ATTR_CHOICE_STRINGS, "MIC",
+                      "CD", "LINE", "FM", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, 0);
+    rec_mode =
+        create_widget(f, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_Y, 30, ATTR_CHOICE_STRINGS, "MONO",
+                      "STEREO", NONE, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, 0);
     rec_sampling_rate = create_widget(f, WK_CHOICE, ATTR_LABEL, "Sampling rate", ATTR_Y, 60,
                                       ATTR_CHOICE_STRINGS, "11025", "22050", "44100", NONE,
                                       ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, 0);
-    rec_save_as = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Save as (.wav)", ATTR_TEXT,
-                                "out.wav", 0);
+    rec_save_as =
+        create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Save as (.wav)", ATTR_TEXT, "out.wav", 0);
     // notify: start_recording
     rec_start = create_button(f, "Start", 0, 75, start_recording);
     rec_status = create_widget(f, WK_MESSAGE, ATTR_LABEL, "*", ATTR_X, 52, ATTR_Y, 75,
@@ -213,11 +214,10 @@ static void create_recording_window() {
 }
 
 void create_layout() {
-    options_menu = create_widget(nullptr, WK_MENU, ATTR_LABEL, "Options", ATTR_MENU_STRINGS,
-                                 "Read signal", "Plot waveform", "Plot spectrogram",
-                                 "Plot spectrum", "Filter signal", "Play signal", "Record signal",
-                                 "Set mixer", "Messages", "Quit", NONE, ATTR_NOTIFY_PROC,
-                                 options_menu_notify, 0);
+    options_menu = create_widget(
+        nullptr, WK_MENU, ATTR_LABEL, "Options", ATTR_MENU_STRINGS, "Read signal", "Plot waveform",
+        "Plot spectrogram", "Plot spectrum", "Filter signal", "Play signal", "Record signal",
+        "Set mixer", "Messages", "Quit", NONE, ATTR_NOTIFY_PROC, options_menu_notify, 0);
     create_spectrogram_windows();
     create_waveform_windows();
     create_files_window();

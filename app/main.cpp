@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         const char* arg = argv[i];
         if (!options_end && std::strcmp(arg, "--") == 0) {
             options_end = true;
-        } else if (!options_end && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+        } else if (!options_end &&
+                   (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
             print_usage(stdout);
             return 0;
         } else if (!options_end && std::strcmp(arg, "--version") == 0) {

@@ -38,8 +38,8 @@ static short pixel(double v) {
     return static_cast<short>(p);
 }
 
-static void draw_horizontal_grid(double y_min, double y_max, short left, short right,
-                                 short y_scale, double ys, double yo) {
+static void draw_horizontal_grid(double y_min, double y_max, short left, short right, short y_scale,
+                                 double ys, double yo) {
     double span = y_max - y_min;
     if (y_scale == SCALE_LOG && y_max - y_min > y_min) span = y_min;
     double e = std::floor(std::log(span) / std::log(10.0) - 0.499999 + 0.5);
@@ -52,9 +52,7 @@ static void draw_horizontal_grid(double y_min, double y_max, short left, short r
             step *= 10;
             setcolor(YELLOW);
         }
-        double t = y_scale == SCALE_LOG ? std::log(v)
-                   : y_scale == SCALE_LINEAR ? v
-                                             : std::sqrt(v);
+        double t = y_scale == SCALE_LOG ? std::log(v) : y_scale == SCALE_LINEAR ? v : std::sqrt(v);
         short row = pixel(t * ys + yo);
         line(left, row, right, row);
         double next = v + step;
@@ -83,8 +81,7 @@ static void draw_vertical_grid(double x_min, double x_max, short top, short bott
 // centred in the room between the x_min and x_max labels with a blank on
 // either side, so it overlaps neither and stays inside the canvas; when that
 // room holds fewer than four characters the name is left out.
-static void draw_file_name(short left, short right, short bottom, int x_min_end,
-                           int x_max_start) {
+static void draw_file_name(short left, short right, short bottom, int x_min_end, int x_max_start) {
     const char* name = files_file_name ? files_file_name->text : "";
     int length = static_cast<int>(std::strlen(name));
     if (8 * length <= right - left) {

@@ -23,7 +23,8 @@ std::string file_field_name(const char* name) {
     std::string path(name);
     if (name[0] != '/' || !getcwd(cwd, sizeof cwd)) return path;
     std::string folder = std::string(cwd) + "/";
-    if (folder != "//" && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+    if (folder != "//" && path.size() > folder.size() &&
+        path.compare(0, folder.size(), folder) == 0)
         return path.substr(folder.size());
     return path;
 }
@@ -60,11 +61,12 @@ int sonolyx_main(const char* file_to_read) {
     create_layout();
     open_frame(spectrogram_frame);
     open_frame(waveform_frame);
-    show_message("Sonolyx, Version %s\n"
-                 "Mono WAV files: waveform, spectrogram,\n"
-                 "spectrum and biquad filtering.\n"
-                 "Right button: the Options menu.\n\n",
-                 SONOLYX_VERSION);
+    show_message(
+        "Sonolyx, Version %s\n"
+        "Mono WAV files: waveform, spectrogram,\n"
+        "spectrum and biquad filtering.\n"
+        "Right button: the Options menu.\n\n",
+        SONOLYX_VERSION);
     load_palette(sg_palette);
     std::string why;
     if (file_to_read && file_name_fits(file_to_read, &why)) {

@@ -56,7 +56,8 @@ bool sample_width_supported(int width, SampleFormat format) {
 }
 
 short decode_sample_16(const unsigned char* bytes, int width, SampleFormat format) {
-    if (format == SAMPLE_FLOAT) return sample_width_supported(width, format) ? decode_float_16(bytes, width) : 0;
+    if (format == SAMPLE_FLOAT)
+        return sample_width_supported(width, format) ? decode_float_16(bytes, width) : 0;
     switch (width) {
     case 1: return (short)(bytes[0] - 128);
     // Wider samples keep their top 16 bits: the last two bytes.
@@ -119,12 +120,14 @@ void decode_floats(const unsigned char* __restrict bytes, short* __restrict out,
 
 }  // namespace
 
-void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out, int count) {
+void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
+                       int count) {
     if (count <= 0) return;
     if (format == SAMPLE_FLOAT) {
         if (width == 4 && LITTLE_ENDIAN_HOST) return decode_floats<float>(bytes, out, count);
         if (width == 8 && LITTLE_ENDIAN_HOST) return decode_floats<double>(bytes, out, count);
-        for (int i = 0; i < count; i++) out[i] = decode_sample_16(bytes + (size_t)width * i, width, format);
+        for (int i = 0; i < count; i++)
+            out[i] = decode_sample_16(bytes + (size_t)width * i, width, format);
         return;
     }
     switch (width) {
@@ -155,7 +158,8 @@ bool open_samples(SampleStream* stream, unsigned long first) {
 void seek_samples(SampleStream* stream, unsigned long n) {
     if (!stream->file) return;
     unsigned long position = sample_position(n);
-    if (position > (unsigned long)LONG_MAX || std::fseek(stream->file, (long)position, SEEK_SET) != 0)
+    if (position > (unsigned long)LONG_MAX ||
+        std::fseek(stream->file, (long)position, SEEK_SET) != 0)
         std::fseek(stream->file, 0, SEEK_END);
 }
 

@@ -18,7 +18,7 @@ enum SampleFormat {
     SAMPLE_FLOAT = 1  // IEEE float of 32 or 64 bits, full scale at +-1.0
 };
 
-extern int signal_loaded;                // 1 once some file passed every check
+extern int signal_loaded;  // 1 once some file passed every check
 extern unsigned short channels;
 extern double sampling_rate;
 extern unsigned short bytes_per_sample;  // PCM 1 to 4, float 4 or 8 once loaded
@@ -48,7 +48,8 @@ short decode_sample_16(const unsigned char* bytes, int width, SampleFormat forma
 // the same value for each: one loop per width and format over the whole
 // run, which the compiler can vectorise. Zeros for a width that can't be
 // decoded, as decode_sample_16 gives.
-void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out, int count);
+void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
+                       int count);
 
 // Whether samples of this width and format can be decoded.
 bool sample_width_supported(int width, SampleFormat format);

@@ -92,7 +92,8 @@ static bool read_u16(unsigned* value) {
 static bool read_u32(uint32_t* value) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, wav_stream) != 4) return false;
-    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+    *value =
+        (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
     return true;
 }
 
@@ -151,10 +152,10 @@ static bool read_extension(unsigned* sub_tag) {
     bool standard = std::memcmp(g + 2, GUID_BASE, sizeof GUID_BASE) == 0;
     *sub_tag = standard ? (unsigned)g[0] | ((unsigned)g[1] << 8) : (unsigned)TAG_NONE;
     // Written as GUIDs are: the first three fields little-endian.
-    wav_report_sink("  Sub-format %02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X:  %s",
-                    g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11],
-                    g[12], g[13], g[14], g[15],
-                    standard ? format_tag_name(*sub_tag) : "WAVE_FORMAT_UNKNOWN\n");
+    wav_report_sink(
+        "  Sub-format %02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X:  %s",
+        g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
+        g[14], g[15], standard ? format_tag_name(*sub_tag) : "WAVE_FORMAT_UNKNOWN\n");
     return true;
 }
 
@@ -249,7 +250,8 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, boo
         bool is_data = std::memcmp(id, "data", 4) == 0;
         // A streamed data chunk holds whatever the file holds after its header.
         uint64_t contents = size;
-        if (is_data && size == 0xFFFFFFFFu) contents = length > position + 8 ? length - position - 8 : 0;
+        if (is_data && size == 0xFFFFFFFFu)
+            contents = length > position + 8 ? length - position - 8 : 0;
         uint64_t next = position + 8 + contents + (contents & 1);
         wav_report_sink("Chunk ID: %s; Size %llu\n", id, (unsigned long long)contents);
         if (std::memcmp(id, "fmt ", 4) == 0) {

@@ -15,11 +15,7 @@
 
 RubberBand waveform_band;
 
-enum {
-    KEY_UP = EV_EXTENDED_KEY + 72,
-    KEY_DOWN = EV_EXTENDED_KEY + 80,
-    TIME_UNIT_SECONDS = 2
-};
+enum { KEY_UP = EV_EXTENDED_KEY + 72, KEY_DOWN = EV_EXTENDED_KEY + 80, TIME_UNIT_SECONDS = 2 };
 
 // The sample number and value under the pointer, over the top left of the
 // plot area; it stays until the next paint.

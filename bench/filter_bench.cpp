@@ -95,8 +95,8 @@ bool write_filter() {
     for (int i = 0; i < SECTIONS; i++) {
         Coefficients k = peaking(i);
         Biquad q = section(k);
-        std::fprintf(f, "A= %.17g C= %.17g F= %.17g L= %.17g B= %.17g H= %.17g\n", q.a, q.c,
-                     q.f, q.l, q.b, q.h);
+        std::fprintf(f, "A= %.17g C= %.17g F= %.17g L= %.17g B= %.17g H= %.17g\n", q.a, q.c, q.f,
+                     q.l, q.b, q.h);
         char text[200];
         std::snprintf(text, sizeof text, " biquad %.17g %.17g %.17g 1 %.17g %.17g", k.b0, k.b1,
                       k.b2, k.a1, k.a2);
@@ -169,7 +169,10 @@ void bm_filter_file_30_sections(benchmark::State& state) {
     }
     count(state);
 }
-BENCHMARK(bm_filter_file_30_sections)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_filter_file_30_sections)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The recursion alone, over samples in memory.
 void bm_cascade_30_sections(benchmark::State& state) {
@@ -243,8 +246,9 @@ void compare_outputs() {
     }
     std::fclose(a);
     std::fclose(b);
-    std::printf("Outputs compared: %lu samples, %lu differ by more than 1, largest difference %ld\n",
-                compared, off_by_more_than_1, worst);
+    std::printf(
+        "Outputs compared: %lu samples, %lu differ by more than 1, largest difference %ld\n",
+        compared, off_by_more_than_1, worst);
 }
 
 }  // namespace
@@ -254,10 +258,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (ours_seconds > 0 && sox_seconds > 0) {
         double work = (double)SAMPLES * SECTIONS;
-        std::printf("\nOurs: %.3f s, %.0f M samples x sections/s; SoX: %.3f s, %.0f M/s; "
-                    "ours is %.2f times as fast\n",
-                    ours_seconds, work / ours_seconds / 1e6, sox_seconds,
-                    work / sox_seconds / 1e6, sox_seconds / ours_seconds);
+        std::printf(
+            "\nOurs: %.3f s, %.0f M samples x sections/s; SoX: %.3f s, %.0f M/s; "
+            "ours is %.2f times as fast\n",
+            ours_seconds, work / ours_seconds / 1e6, sox_seconds, work / sox_seconds / 1e6,
+            sox_seconds / ours_seconds);
         compare_outputs();
     }
     tear_down();

@@ -30,8 +30,8 @@ struct Case {
 };
 
 const Case CASES[] = {
-    {"8-bit PCM", 1, SAMPLE_PCM},   {"16-bit PCM", 2, SAMPLE_PCM}, {"24-bit PCM", 3, SAMPLE_PCM},
-    {"32-bit PCM", 4, SAMPLE_PCM},  {"float32", 4, SAMPLE_FLOAT},  {"float64", 8, SAMPLE_FLOAT},
+    {"8-bit PCM", 1, SAMPLE_PCM},  {"16-bit PCM", 2, SAMPLE_PCM}, {"24-bit PCM", 3, SAMPLE_PCM},
+    {"32-bit PCM", 4, SAMPLE_PCM}, {"float32", 4, SAMPLE_FLOAT},  {"float64", 8, SAMPLE_FLOAT},
 };
 const int CASE_COUNT = sizeof CASES / sizeof CASES[0];
 
@@ -66,7 +66,8 @@ bool write_file(const Case& c, const std::string& path) {
     uint32_t noise = 7;
     for (unsigned long n = 0; n < SAMPLES; n++) {
         noise = noise * 1664525u + 1013904223u;
-        double x = 0.6 * std::sin(0.031 * (double)n) + 0.2 * ((double)(noise >> 16) / 65536.0 - 0.5);
+        double x =
+            0.6 * std::sin(0.031 * (double)n) + 0.2 * ((double)(noise >> 16) / 65536.0 - 0.5);
         store(c, x, &bytes[HEADER + n * (unsigned long)c.width]);
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -129,14 +130,19 @@ void bm_read(benchmark::State& state) {
         if (best_ms[k] == 0 || ms < best_ms[k]) best_ms[k] = ms;
     }
 }
-BENCHMARK(bm_read)->DenseRange(0, CASE_COUNT - 1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_read)
+    ->DenseRange(0, CASE_COUNT - 1)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nA one-minute file (%lu samples) through read_samples, best of the runs:\n", SAMPLES);
+    std::printf("\nA one-minute file (%lu samples) through read_samples, best of the runs:\n",
+                SAMPLES);
     std::printf("%-12s %10s %14s %12s\n", "format", "ms", "Msamples/s", "ns/sample");
     for (int k = 0; k < CASE_COUNT; k++)
         if (best_ms[k] > 0)

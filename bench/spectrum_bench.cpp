@@ -79,7 +79,8 @@ bool start_program() {
     style.text_window_capacity = 10000;
     init_toolkit(0, 0);
 
-    Widget* f = spectrogram_params_frame = create_frame("Spectrogram parameters", 266, 23, 320, 204);
+    Widget* f = spectrogram_params_frame =
+        create_frame("Spectrogram parameters", 266, 23, 320, 204);
     sg_fft_length = create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "FFT length", ATTR_VALUE_TYPE,
                                   FIELD_INTEGER, ATTR_INT_VALUE, 256, 0);
     sg_amplitude_scale = create_widget(f, WK_CHOICE, ATTR_LABEL, "Amplitude scale", ATTR_Y, 30,
@@ -89,8 +90,8 @@ bool start_program() {
                               "Rectang", "Triang", "Parab", "Raised Cos", nullptr,
                               ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 4, 0);
     files_frame = create_frame("Files", 0, 0, 319, 120);
-    files_file_name = create_widget(files_frame, WK_TEXT_FIELD, ATTR_LABEL, "File name",
-                                    ATTR_TEXT, "bench.wav", 0);
+    files_file_name = create_widget(files_frame, WK_TEXT_FIELD, ATTR_LABEL, "File name", ATTR_TEXT,
+                                    "bench.wav", 0);
     messages_frame = create_frame("Messages", 320, 0, 319, 239);
     messages_text = create_widget(messages_frame, WK_TEXT_WINDOW, 0);
     f = spectrum_params_frame = create_frame("Spectrum parameters", 266, 23, 290, 114);
@@ -141,7 +142,9 @@ double fastest_ms(void (*run)(Widget*), Widget* widget, int runs) {
     for (int i = 0; i < runs; i++) {
         auto start = std::chrono::steady_clock::now();
         run(widget);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         if (ms < best) best = ms;
     }
     return best;
@@ -160,8 +163,8 @@ void print_against_aims() {
         {"paint L=16384", 16384, paint_spectrum, spectrum_canvas, 2},
         {"list L=16384 (24578 lines)", 16384, list_spectrum, nullptr, 200},
     };
-    std::printf("\nFastest of 20 runs against the aim\n%-28s %10s %10s %10s\n", "case", "ms", "aim ms",
-                "ms/aim");
+    std::printf("\nFastest of 20 runs against the aim\n%-28s %10s %10s %10s\n", "case", "ms",
+                "aim ms", "ms/aim");
     for (const Case& c : cases) {
         sg_fft_length->int_value = c.length;
         double ms = fastest_ms(c.run, c.widget, 20);

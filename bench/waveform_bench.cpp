@@ -174,8 +174,8 @@ void paint(benchmark::State& state, const std::string& path, Procedure procedure
         state.SetIterationTime(ms / 1000);
         if (best_ms[run] == 0 || ms < best_ms[run]) best_ms[run] = ms;
     }
-    state.counters["samples/s"] = benchmark::Counter(
-        (double)sample_count * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["samples/s"] =
+        benchmark::Counter((double)sample_count * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void bm_paint_10_minutes(benchmark::State& state) {

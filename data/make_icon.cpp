@@ -67,7 +67,8 @@ bool in_bar(double x, double y, double* level) {
 // The waveform: a tone whose loudness swells and falls, from x = 6 to 58.
 double wave_y(double x) {
     double t = (x - 6) / 52;
-    return 20 - 11 * std::sin(PI * t) * std::sin(2 * PI * 4.5 * t) * (0.6 + 0.4 * std::cos(3 * PI * t));
+    return 20 -
+           11 * std::sin(PI * t) * std::sin(2 * PI * 4.5 * t) * (0.6 + 0.4 * std::cos(3 * PI * t));
 }
 
 bool on_wave(double x, double y) {
@@ -121,13 +122,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-icon SIZE FILE.png (SIZE 8 to 1024)\n");
         return 2;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         std::fprintf(stderr, "make-icon: %s\n", SDL_GetError());
         return 1;
     }
     for (int y = 0; y < size; y++) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<char*>(surface->pixels) + y * surface->pitch);
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<char*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < size; x++) row[x] = pixel(surface->format, x, y, size);
     }
     bool saved = IMG_SavePNG(surface, argv[2]) == 0;

@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 enum {
-    LOADED_ANYWAY = 0x01,    // an earlier good read left signal_loaded set
-    FRACTIONAL_RANGE = 0x02, // the fields hold values between the integers
+    LOADED_ANYWAY = 0x01,     // an earlier good read left signal_loaded set
+    FRACTIONAL_RANGE = 0x02,  // the fields hold values between the integers
     NEGATIVE_SEGMENTS = 0x04,
-    MAX_SEGMENTS = 6000      // keeps one run short
+    MAX_SEGMENTS = 6000  // keeps one run short
 };
 
 void no_transcript(const char*) {}

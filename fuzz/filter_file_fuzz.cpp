@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(filter.status >= FILTER_FILE_NOT_SR && filter.status <= FILTER_FILE_OK);
     FUZZ_CHECK(filter.sections_read >= 0 && filter.sections_read <= MAX_BIQUADS);
     FUZZ_CHECK(filter.cascade.count == filter.sections_read);
-    if (filter.status > FILTER_FILE_TOO_MANY)
-        FUZZ_CHECK(filter.count <= MAX_BIQUADS);
+    if (filter.status > FILTER_FILE_TOO_MANY) FUZZ_CHECK(filter.count <= MAX_BIQUADS);
     if (filter.status == FILTER_FILE_OK)
         FUZZ_CHECK(filter.sections_read == (filter.count > 0 ? filter.count : 0));
     if (filter.status == FILTER_FILE_TOO_MANY) FUZZ_CHECK(filter.count > MAX_BIQUADS);

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Mostly short ranges; a top byte of FFh takes the range past the
     // loop's first block of 4096 samples.
     unsigned count_word = in.u16();
-    unsigned long count = (count_word >> 8) == 0xFF ? 4097 + (count_word & 0xFF) : 1 + count_word % 97;
+    unsigned long count =
+        (count_word >> 8) == 0xFF ? 4097 + (count_word & 0xFF) : 1 + count_word % 97;
     double rate = (double)in.u16() * 1.5;
     // The top bit of the section count stops a long run after its first block.
     unsigned sections_byte = in.byte();
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* output = open_memstream(&written, &written_size);
     FUZZ_CHECK(output != nullptr);
     SampleLayout layout = {width, data_offset, rate};
-    FilterStreamStatus status = filter_stream(input, output, layout, first, count, &cascade, progress);
+    FilterStreamStatus status =
+        filter_stream(input, output, layout, first, count, &cascade, progress);
     std::fclose(input);
     FUZZ_CHECK(std::fclose(output) == 0);
     bool stopped = stop_after && count > stop_after;
@@ -107,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     make_wav_header(expected.data(), count, width, rate);
     std::vector<double> x(count);
     for (unsigned long i = 0; i < count; i++)
-        x[i] = sample_at(file, file_size, (long long)data_offset + width * (first + (long long)i - 1),
-                         width);
+        x[i] = sample_at(file, file_size,
+                         (long long)data_offset + width * (first + (long long)i - 1), width);
     std::vector<double> y = reference_cascade(rows, x);
     for (unsigned long i = 0; i < count; i++)
         encode_sample(y[i], width, expected.data() + WAV_HEADER_SIZE + i * width);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // Aborts with the failed condition: libFuzzer keeps the input as a finding,
 // a replay fails its test.
-#define FUZZ_CHECK(condition)                                              \
-    do {                                                                   \
+#define FUZZ_CHECK(condition)                                                \
+    do {                                                                     \
         if (!(condition)) fuzz_check_failed(#condition, __FILE__, __LINE__); \
     } while (0)
 

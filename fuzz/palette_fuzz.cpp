@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = 0; k < 3; k++) FUZZ_CHECK(framebuffer.palette[c][k] <= 63);
     // The ramp's last colour takes the table's last entry.
     if (size >= 768)
-        for (int k = 0; k < 3; k++) FUZZ_CHECK(framebuffer.palette[255][k] == data[256 * k + 255] >> 2);
+        for (int k = 0; k < 3; k++)
+            FUZZ_CHECK(framebuffer.palette[255][k] == data[256 * k + 255] >> 2);
     return 0;
 }

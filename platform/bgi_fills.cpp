@@ -16,7 +16,8 @@ void fill_row(int y, int x0, int x1) {
         return;
     }
     unsigned char colours[8];
-    for (int i = 0; i < 8; i++) colours[i] = (bits & (0x80 >> i)) ? (unsigned char)bgi.fill_color : 0;
+    for (int i = 0; i < 8; i++)
+        colours[i] = (bits & (0x80 >> i)) ? (unsigned char)bgi.fill_color : 0;
     for (int x = x0; x <= x1; x++) row[x] = colours[x & 7];
 }
 
@@ -45,7 +46,9 @@ void fill_clipped(const Span& area) {
 
 void bar(int left, int top, int right, int bottom) {
     Span s;
-    if (!clip_to_view(left + bgi.view_left, top + bgi.view_top, right + bgi.view_left, bottom + bgi.view_top, &s)) return;
+    if (!clip_to_view(left + bgi.view_left, top + bgi.view_top, right + bgi.view_left,
+                      bottom + bgi.view_top, &s))
+        return;
     fill_clipped(s);
 }
 
@@ -138,7 +141,8 @@ void fillpoly(int numpoints, const int* polypoints) {
     framebuffer.changed = true;
     for (int i = 0; i < numpoints; i++) {
         int j = (i + 1) % numpoints;
-        if (j == 0 && numpoints > 1 && polypoints[0] == polypoints[2 * i] && polypoints[1] == polypoints[2 * i + 1])
+        if (j == 0 && numpoints > 1 && polypoints[0] == polypoints[2 * i] &&
+            polypoints[1] == polypoints[2 * i + 1])
             break;  // already closed by the caller
         draw_styled_line(polypoints[2 * i] + ox, polypoints[2 * i + 1] + oy, polypoints[2 * j] + ox,
                          polypoints[2 * j + 1] + oy);
@@ -149,18 +153,22 @@ void fillpoly(int numpoints, const int* polypoints) {
 // are done, so the fill ends even when it paints colours already present.
 void floodfill(int x, int y, int border) {
     Span area;
-    if (!clip_to_screen(bgi.view_left, bgi.view_top, bgi.view_right, bgi.view_bottom, &area)) return;
+    if (!clip_to_screen(bgi.view_left, bgi.view_top, bgi.view_right, bgi.view_bottom, &area))
+        return;
     x += bgi.view_left;
     y += bgi.view_top;
     if (x < area.x0 || x > area.x1 || y < area.y0 || y > area.y1) return;
     unsigned char edge = (unsigned char)border;
     static unsigned char visited[SCREEN_HEIGHT][SCREEN_WIDTH];
-    for (int row = area.y0; row <= area.y1; row++) std::memset(&visited[row][area.x0], 0, area.x1 - area.x0 + 1);
+    for (int row = area.y0; row <= area.y1; row++)
+        std::memset(&visited[row][area.x0], 0, area.x1 - area.x0 + 1);
     static std::vector<int> stack;
     stack.clear();
     stack.push_back(x);
     stack.push_back(y);
-    auto open = [&](int px, int py) { return !visited[py][px] && framebuffer.pixels[py][px] != edge; };
+    auto open = [&](int px, int py) {
+        return !visited[py][px] && framebuffer.pixels[py][px] != edge;
+    };
     while (!stack.empty()) {
         int py = stack.back();
         stack.pop_back();

@@ -26,11 +26,13 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     unsigned char* out = (unsigned char*)bitmap;
     Span s;
     int32_t size[2] = {0, 0};
-    if (clip_to_screen(left + bgi.view_left, top + bgi.view_top, right + bgi.view_left, bottom + bgi.view_top, &s)) {
+    if (clip_to_screen(left + bgi.view_left, top + bgi.view_top, right + bgi.view_left,
+                       bottom + bgi.view_top, &s)) {
         size[0] = s.x1 - s.x0 + 1;
         size[1] = s.y1 - s.y0 + 1;
         for (int y = s.y0; y <= s.y1; y++)
-            std::memcpy(out + IMAGE_HEADER + (size_t)(y - s.y0) * size[0], &framebuffer.pixels[y][s.x0], size[0]);
+            std::memcpy(out + IMAGE_HEADER + (size_t)(y - s.y0) * size[0],
+                        &framebuffer.pixels[y][s.x0], size[0]);
     }
     std::memcpy(out, size, sizeof size);
 }
@@ -49,9 +51,7 @@ static void put_row(unsigned char* dst, const unsigned char* src, int n, int op)
     case NOT_PUT:
         for (int i = 0; i < n; i++) dst[i] = (unsigned char)~src[i];
         break;
-    default:
-        std::memcpy(dst, src, n);
-        break;
+    default: std::memcpy(dst, src, n); break;
     }
 }
 

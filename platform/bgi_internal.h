@@ -63,6 +63,8 @@ int stroke_text_height();
 void draw_stroke_text(int left, int top, int length, const unsigned char* text);
 
 inline void plot_mode(unsigned char* p, int mode, int color) {
-    if (mode == XOR_PUT) *p ^= (unsigned char)color;
-    else *p = (unsigned char)color;
+    if (mode == XOR_PUT)
+        *p ^= (unsigned char)color;
+    else
+        *p = (unsigned char)color;
 }

@@ -19,8 +19,8 @@ static bool pattern_bit(unsigned pattern, long long i) { return (pattern >> (15 
 // The stepping loop, compiled once per pattern/mode combination so the
 // common solid copy line has nothing but the Bresenham step inside.
 template <bool SOLID, bool XOR>
-static void step_line(unsigned char* p, int count, int phase, int r, int two_dm, int two_dn, long major_step,
-                      long minor_step, unsigned pattern, unsigned char colour) {
+static void step_line(unsigned char* p, int count, int phase, int r, int two_dm, int two_dn,
+                      long major_step, long minor_step, unsigned pattern, unsigned char colour) {
     for (int i = 0; i < count; i++) {
         if (i > 0) {
             r += two_dn;
@@ -31,8 +31,10 @@ static void step_line(unsigned char* p, int count, int phase, int r, int two_dm,
             p += major_step;
         }
         if (SOLID || pattern_bit(pattern, phase + i)) {
-            if (XOR) *p ^= colour;
-            else *p = colour;
+            if (XOR)
+                *p ^= colour;
+            else
+                *p = colour;
         }
     }
 }
@@ -49,18 +51,21 @@ void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, 
     long long dm = x_major ? adx : ady, dn = x_major ? ady : adx;
     int m0 = x_major ? x1 : y1, n0 = x_major ? y1 : x1;
     int sm = x_major ? sx : sy, sn = x_major ? sy : sx;
-    int mlo = x_major ? bgi.clip_left : bgi.clip_top, mhi = x_major ? bgi.clip_right : bgi.clip_bottom;
-    int nlo = x_major ? bgi.clip_top : bgi.clip_left, nhi = x_major ? bgi.clip_bottom : bgi.clip_right;
+    int mlo = x_major ? bgi.clip_left : bgi.clip_top,
+        mhi = x_major ? bgi.clip_right : bgi.clip_bottom;
+    int nlo = x_major ? bgi.clip_top : bgi.clip_left,
+        nhi = x_major ? bgi.clip_bottom : bgi.clip_right;
     framebuffer.changed = true;
     if (dm == 0) {
-        if (x1 >= bgi.clip_left && x1 <= bgi.clip_right && y1 >= bgi.clip_top && y1 <= bgi.clip_bottom &&
-            pattern_bit(pattern, 0))
+        if (x1 >= bgi.clip_left && x1 <= bgi.clip_right && y1 >= bgi.clip_top &&
+            y1 <= bgi.clip_bottom && pattern_bit(pattern, 0))
             plot_mode(&framebuffer.pixels[y1][x1], mode, color);
         return;
     }
     long long i0 = 0, i1 = dm;
-    bool inside = x1 >= bgi.clip_left && x2 >= bgi.clip_left && x1 <= bgi.clip_right && x2 <= bgi.clip_right &&
-                  y1 >= bgi.clip_top && y2 >= bgi.clip_top && y1 <= bgi.clip_bottom && y2 <= bgi.clip_bottom;
+    bool inside = x1 >= bgi.clip_left && x2 >= bgi.clip_left && x1 <= bgi.clip_right &&
+                  x2 <= bgi.clip_right && y1 >= bgi.clip_top && y2 >= bgi.clip_top &&
+                  y1 <= bgi.clip_bottom && y2 <= bgi.clip_bottom;
     if (!inside) {
         // Major axis: m0 + sm * i within [mlo, mhi].
         long long lo = sm > 0 ? mlo - (long long)m0 : m0 - (long long)mhi;
@@ -98,10 +103,18 @@ void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, 
     bool solid = (pattern & 0xFFFF) == 0xFFFF, xor_mode = mode == XOR_PUT;
     if (dm < (1 << 28)) {
         int ir = (int)r, tdm = (int)(2 * dm), tdn = (int)(2 * dn);
-        if (solid && !xor_mode) step_line<true, false>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
-        else if (solid) step_line<true, true>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
-        else if (!xor_mode) step_line<false, false>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
-        else step_line<false, true>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern, colour);
+        if (solid && !xor_mode)
+            step_line<true, false>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern,
+                                   colour);
+        else if (solid)
+            step_line<true, true>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern,
+                                  colour);
+        else if (!xor_mode)
+            step_line<false, false>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern,
+                                    colour);
+        else
+            step_line<false, true>(p, count, phase, ir, tdm, tdn, major_step, minor_step, pattern,
+                                   colour);
         return;
     }
     for (long long i = i0; i <= i1; i++) {
@@ -131,8 +144,11 @@ void draw_styled_line(int x1, int y1, int x2, int y2) {
     int half = bgi.thickness == THICK_WIDTH ? 1 : 0;
     for (int k = -half; k <= half; k++) {
         int ox = x_major ? 0 : k, oy = x_major ? k : 0;
-        if (plain && y1 == y2) solid_row(y1 + oy, x1, x2, bgi.color);
-        else draw_thin_line(x1 + ox, y1 + oy, x2 + ox, y2 + oy, bgi.line_pattern, bgi.write_mode, bgi.color);
+        if (plain && y1 == y2)
+            solid_row(y1 + oy, x1, x2, bgi.color);
+        else
+            draw_thin_line(x1 + ox, y1 + oy, x2 + ox, y2 + oy, bgi.line_pattern, bgi.write_mode,
+                           bgi.color);
     }
 }
 
@@ -151,8 +167,10 @@ void linerel(int dx, int dy) { lineto(bgi.cur_x + dx, bgi.cur_y + dy); }
 // Every pixel of the outline is drawn once, so an XOR rectangle drawn twice
 // leaves the screen as it was. Each side starts its own pattern.
 void rectangle(int left, int top, int right, int bottom) {
-    int l = (left < right ? left : right) + bgi.view_left, r = (left < right ? right : left) + bgi.view_left;
-    int t = (top < bottom ? top : bottom) + bgi.view_top, b = (top < bottom ? bottom : top) + bgi.view_top;
+    int l = (left < right ? left : right) + bgi.view_left,
+        r = (left < right ? right : left) + bgi.view_left;
+    int t = (top < bottom ? top : bottom) + bgi.view_top,
+        b = (top < bottom ? bottom : top) + bgi.view_top;
     unsigned p = bgi.line_pattern;
     int mode = bgi.write_mode, c = bgi.color;
     if (bgi.thickness != THICK_WIDTH) {
@@ -167,9 +185,11 @@ void rectangle(int left, int top, int right, int bottom) {
     // Three pixels wide, centred on the outline: bands along the top and
     // bottom, then the sides between them.
     for (int y = t - 1; y <= t + 1; y++) draw_thin_line(l - 1, y, r + 1, y, p, mode, c);
-    for (int y = (b - 1 > t + 2 ? b - 1 : t + 2); y <= b + 1; y++) draw_thin_line(l - 1, y, r + 1, y, p, mode, c);
+    for (int y = (b - 1 > t + 2 ? b - 1 : t + 2); y <= b + 1; y++)
+        draw_thin_line(l - 1, y, r + 1, y, p, mode, c);
     if (b - 2 >= t + 2) {
         for (int x = l - 1; x <= l + 1; x++) draw_thin_line(x, t + 2, x, b - 2, p, mode, c);
-        for (int x = (r - 1 > l + 2 ? r - 1 : l + 2); x <= r + 1; x++) draw_thin_line(x, t + 2, x, b - 2, p, mode, c);
+        for (int x = (r - 1 > l + 2 ? r - 1 : l + 2); x <= r + 1; x++)
+            draw_thin_line(x, t + 2, x, b - 2, p, mode, c);
     }
 }

@@ -62,7 +62,8 @@ void cleardevice() {
 void clearviewport() {
     Span s;
     if (clip_to_screen(bgi.view_left, bgi.view_top, bgi.view_right, bgi.view_bottom, &s))
-        for (int y = s.y0; y <= s.y1; y++) std::memset(&framebuffer.pixels[y][s.x0], 0, s.x1 - s.x0 + 1);
+        for (int y = s.y0; y <= s.y1; y++)
+            std::memset(&framebuffer.pixels[y][s.x0], 0, s.x1 - s.x0 + 1);
     framebuffer.changed = true;
     bgi.cur_x = 0;
     bgi.cur_y = 0;

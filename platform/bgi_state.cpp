@@ -24,17 +24,31 @@ static const unsigned char FILL_PATTERNS[USER_FILL][8] = {
 static const unsigned LINE_PATTERNS[USERBIT_LINE] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
 
 BgiState bgi = {
-    0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 1,
-    0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1,
-    0, 0,
+    0,
+    0,
+    SCREEN_WIDTH - 1,
+    SCREEN_HEIGHT - 1,
+    1,
+    0,
+    0,
+    SCREEN_WIDTH - 1,
+    SCREEN_HEIGHT - 1,
+    0,
+    0,
     WHITE,
-    SOLID_FILL, WHITE,
+    SOLID_FILL,
+    WHITE,
     {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
     {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
-    SOLID_LINE, 0xFFFF, NORM_WIDTH,
+    SOLID_LINE,
+    0xFFFF,
+    NORM_WIDTH,
     COPY_PUT,
-    DEFAULT_FONT, HORIZ_DIR, 1,
-    LEFT_TEXT, TOP_TEXT,
+    DEFAULT_FONT,
+    HORIZ_DIR,
+    1,
+    LEFT_TEXT,
+    TOP_TEXT,
     grOk,
 };
 
@@ -69,7 +83,8 @@ void set_view(int left, int top, int right, int bottom, int clip) {
     bgi.cur_y = 0;
 }
 
-static bool clip_rect(int x0, int y0, int x1, int y1, int left, int top, int right, int bottom, Span* out) {
+static bool clip_rect(int x0, int y0, int x1, int y1, int left, int top, int right, int bottom,
+                      Span* out) {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     out->x0 = x0 < left ? left : x0;
@@ -80,7 +95,8 @@ static bool clip_rect(int x0, int y0, int x1, int y1, int left, int top, int rig
 }
 
 bool clip_to_view(int x0, int y0, int x1, int y1, Span* out) {
-    return clip_rect(x0, y0, x1, y1, bgi.clip_left, bgi.clip_top, bgi.clip_right, bgi.clip_bottom, out);
+    return clip_rect(x0, y0, x1, y1, bgi.clip_left, bgi.clip_top, bgi.clip_right, bgi.clip_bottom,
+                     out);
 }
 
 bool clip_to_screen(int x0, int y0, int x1, int y1, Span* out) {
@@ -146,7 +162,8 @@ void getfillsettings(fillsettingstype* fillinfo) {
 void getfillpattern(char* pattern) { std::memcpy(pattern, bgi.user_pattern, 8); }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
-    if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE || (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
+    if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE ||
+        (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
         bgi.error = grError;
         return;
     }

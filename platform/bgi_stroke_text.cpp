@@ -11,7 +11,8 @@
 // pixels per font unit at size 4: narrower than high, so characters stay
 // under 8 pixels wide (the widest, 'm', is 30 units) with capitals 7 pixels
 // high (21 units).
-static const int SIZE_FACTORS[10][2] = {{1, 3}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+static const int SIZE_FACTORS[10][2] = {{1, 3}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                        {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
 static const long long STROKE_X_NUM = 1, STROKE_X_DEN = 4;
 static const long long STROKE_Y_NUM = 3, STROKE_Y_DEN = 10;
 // The text cell in font units: from the capital height down past the
@@ -37,7 +38,9 @@ static int scaled(int units, Scale s) {
 }
 
 static int glyph_index(unsigned char c) {
-    return c >= STROKE_FIRST_CHAR && c < STROKE_FIRST_CHAR + STROKE_GLYPH_COUNT ? c - STROKE_FIRST_CHAR : 0;
+    return c >= STROKE_FIRST_CHAR && c < STROKE_FIRST_CHAR + STROKE_GLYPH_COUNT
+               ? c - STROKE_FIRST_CHAR
+               : 0;
 }
 
 // One glyph at one size: rows of 64-bit masks (bit 63 is column u0), the
@@ -58,12 +61,14 @@ static SizeCache caches[10];
 
 static void mask_plot(std::vector<uint64_t>& rows, const GlyphMask& g, int u, int v) {
     int column = u - g.u0;
-    if (column >= 0 && column < MASK_WIDTH) rows[g.first_row + v - g.v0] |= 1ull << (MASK_WIDTH - 1 - column);
+    if (column >= 0 && column < MASK_WIDTH)
+        rows[g.first_row + v - g.v0] |= 1ull << (MASK_WIDTH - 1 - column);
 }
 
 // Pixel i of the segment lies at m0 + sm * i on the major axis and
 // n0 + sn * floor((2 i dn + dm) / (2 dm)) on the minor one, as lines are drawn.
-static void mask_segment(std::vector<uint64_t>& rows, const GlyphMask& g, int u1, int v1, int u2, int v2) {
+static void mask_segment(std::vector<uint64_t>& rows, const GlyphMask& g, int u1, int v1, int u2,
+                         int v2) {
     int du = u2 > u1 ? u2 - u1 : u1 - u2, dv = v2 > v1 ? v2 - v1 : v1 - v2;
     int su = u2 < u1 ? -1 : 1, sv = v2 < v1 ? -1 : 1;
     bool u_major = du >= dv;
@@ -89,7 +94,8 @@ static void build_cache(SizeCache* cache, int size) {
         bool any = false;
         for (int i = 0; i < s.count; i++) {
             if (points[2 * i] == STROKE_PEN_UP) continue;
-            int u = scaled(points[2 * i] - s.left, sx), v = scaled(points[2 * i + 1] - STROKE_CELL_TOP, sy);
+            int u = scaled(points[2 * i] - s.left, sx),
+                v = scaled(points[2 * i + 1] - STROKE_CELL_TOP, sy);
             if (!any || u < umin) umin = u;
             if (!any || u > umax) umax = u;
             if (!any || v < vmin) vmin = v;
@@ -108,7 +114,8 @@ static void build_cache(SizeCache* cache, int size) {
                 pen_down = false;
                 continue;
             }
-            int u = scaled(points[2 * i] - s.left, sx), v = scaled(points[2 * i + 1] - STROKE_CELL_TOP, sy);
+            int u = scaled(points[2 * i] - s.left, sx),
+                v = scaled(points[2 * i + 1] - STROKE_CELL_TOP, sy);
             if (pen_down) mask_segment(cache->rows, g, last_u, last_v, u, v);
             last_u = u;
             last_v = v;
@@ -155,8 +162,10 @@ void draw_stroke_text(int left, int top, int length, const unsigned char* text) 
             for (int column = 0; bits; column++, bits <<= 1) {
                 if (!(bits >> 63)) continue;
                 int u = origin + g.u0 + column;
-                if (vertical) stroke_dot(left + v, top + length - 1 - u, colour);
-                else stroke_dot(left + u, top + v, colour);
+                if (vertical)
+                    stroke_dot(left + v, top + length - 1 - u, colour);
+                else
+                    stroke_dot(left + u, top + v, colour);
             }
         }
         origin += g.advance;

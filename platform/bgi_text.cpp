@@ -57,7 +57,8 @@ int textheight(const char*) {
 static void text_dot(int x, int y, int size) {
     Span s;
     if (!clip_to_view(x, y, x + size - 1, y + size - 1, &s)) return;
-    for (int row = s.y0; row <= s.y1; row++) std::memset(&framebuffer.pixels[row][s.x0], bgi.color, s.x1 - s.x0 + 1);
+    for (int row = s.y0; row <= s.y1; row++)
+        std::memset(&framebuffer.pixels[row][s.x0], bgi.color, s.x1 - s.x0 + 1);
 }
 
 // For each glyph row byte, the 8 screen bytes it covers as a mask: 0xFF
@@ -105,8 +106,10 @@ static void bitmap_text(int left, int top, int length, const unsigned char* text
             for (int k = 0; k < 8; k++) {
                 if (!(glyph[row] & (0x80 >> k))) continue;
                 int u = (8 * i + k) * size, v = row * size;
-                if (vertical) text_dot(left + v, top + length - size - u, size);
-                else text_dot(left + u, top + v, size);
+                if (vertical)
+                    text_dot(left + v, top + length - size - u, size);
+                else
+                    text_dot(left + u, top + v, size);
             }
         }
     }
@@ -121,10 +124,14 @@ void outtextxy(int x, int y, const char* textstring) {
     bool vertical = bgi.direction == VERT_DIR;
     int box_w = vertical ? height : length, box_h = vertical ? length : height;
     int left = x + bgi.view_left, top = y + bgi.view_top;
-    if (bgi.horiz_just == CENTER_TEXT) left -= box_w / 2;
-    else if (bgi.horiz_just == RIGHT_TEXT) left -= box_w - 1;
-    if (bgi.vert_just == CENTER_TEXT) top -= box_h / 2;
-    else if (bgi.vert_just == BOTTOM_TEXT) top -= box_h - 1;
+    if (bgi.horiz_just == CENTER_TEXT)
+        left -= box_w / 2;
+    else if (bgi.horiz_just == RIGHT_TEXT)
+        left -= box_w - 1;
+    if (bgi.vert_just == CENTER_TEXT)
+        top -= box_h / 2;
+    else if (bgi.vert_just == BOTTOM_TEXT)
+        top -= box_h - 1;
     framebuffer.changed = true;
     // Stroke glyphs may reach a little outside their box (brackets,
     // descenders), so only bitmap text is dropped here when out of sight.
@@ -135,7 +142,8 @@ void outtextxy(int x, int y, const char* textstring) {
     Span visible;
     if (!clip_to_view(left, top, left + box_w - 1, top + box_h - 1, &visible)) return;
     if (!vertical && bgi.char_size == 1 && left >= bgi.clip_left && top >= bgi.clip_top &&
-        (long long)left + box_w - 1 <= bgi.clip_right && (long long)top + box_h - 1 <= bgi.clip_bottom)
+        (long long)left + box_w - 1 <= bgi.clip_right &&
+        (long long)top + box_h - 1 <= bgi.clip_bottom)
         bitmap_text_unclipped(left, top, text);
     else
         bitmap_text(left, top, length, text);
@@ -143,5 +151,6 @@ void outtextxy(int x, int y, const char* textstring) {
 
 void outtext(const char* textstring) {
     outtextxy(bgi.cur_x, bgi.cur_y, textstring);
-    if (bgi.direction == HORIZ_DIR && bgi.horiz_just == LEFT_TEXT) bgi.cur_x += textwidth(textstring);
+    if (bgi.direction == HORIZ_DIR && bgi.horiz_just == LEFT_TEXT)
+        bgi.cur_x += textwidth(textstring);
 }

@@ -88,9 +88,8 @@ std::string find_data_file(const char* name) {
 }
 
 std::string helper_folder() {
-    for (const std::string& folder :
-         candidate_folders(SONOLYX_HELPERS_FROM_BIN, SONOLYX_INSTALLED_HELPERS_DIR,
-                           SONOLYX_BUILD_HELPERS_DIR)) {
+    for (const std::string& folder : candidate_folders(
+             SONOLYX_HELPERS_FROM_BIN, SONOLYX_INSTALLED_HELPERS_DIR, SONOLYX_BUILD_HELPERS_DIR)) {
         if (access((folder + "/play").c_str(), X_OK) == 0) return folder;
     }
     return "";

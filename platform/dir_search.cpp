@@ -60,7 +60,8 @@ static void keep(Search* search) {
 }
 
 static bool same_letter(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
 }
 
 // '*' any run of characters, '?' any one, letters without regard to case.
@@ -149,7 +150,8 @@ static void fill(ffblk* found, const Entry& entry) {
 
 int findfirst(const char* mask, ffblk* found, int attributes) {
     // A search this ffblk still holds is over.
-    if (is_live(static_cast<Search*>(found->ff_search))) release(static_cast<Search*>(found->ff_search));
+    if (is_live(static_cast<Search*>(found->ff_search)))
+        release(static_cast<Search*>(found->ff_search));
     found->ff_search = nullptr;
     if (!mask) return -1;
     std::string text = mask;

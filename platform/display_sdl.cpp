@@ -48,8 +48,8 @@ static int choose_scale() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     const int FRAME_WIDTH = 16, FRAME_HEIGHT = 64;
-    bool room = usable.w >= 2 * SCREEN_WIDTH + FRAME_WIDTH &&
-                usable.h >= 2 * SCREEN_HEIGHT + FRAME_HEIGHT;
+    bool room =
+        usable.w >= 2 * SCREEN_WIDTH + FRAME_WIDTH && usable.h >= 2 * SCREEN_HEIGHT + FRAME_HEIGHT;
     return room ? 2 : 1;
 }
 
@@ -72,13 +72,14 @@ static bool is_set(const char* variable) {
 // graphics error that follows it on the standard output.
 static void report_no_display(const char* sdl_error) {
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "sonolyx: no X or Wayland display found (DISPLAY and "
-                             "WAYLAND_DISPLAY are not set); SONOLYX_HEADLESS=1 runs "
-                             "without a window\n");
+        std::fprintf(stderr,
+                     "sonolyx: no X or Wayland display found (DISPLAY and "
+                     "WAYLAND_DISPLAY are not set); SONOLYX_HEADLESS=1 runs "
+                     "without a window\n");
     } else {
         const char* variable = is_set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
-        std::fprintf(stderr, "sonolyx: cannot open a window on the display %s=%s: %s\n",
-                     variable, std::getenv(variable),
+        std::fprintf(stderr, "sonolyx: cannot open a window on the display %s=%s: %s\n", variable,
+                     std::getenv(variable),
                      sdl_error && sdl_error[0] ? sdl_error : "no usable video driver");
     }
     std::fflush(stderr);
@@ -86,9 +87,9 @@ static void report_no_display(const char* sdl_error) {
 
 static bool create_window() {
     int scale = choose_scale();
-    display.window = SDL_CreateWindow("Sonolyx", SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
-                                      SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    display.window =
+        SDL_CreateWindow("Sonolyx", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     if (!display.window) return false;
     display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE);
     if (!display.renderer) return false;
@@ -96,8 +97,7 @@ static bool create_window() {
         SDL_RenderSetIntegerScale(display.renderer, SDL_TRUE) != 0)
         return false;
     display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                        SCREEN_HEIGHT);
+                                        SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
     return display.texture != nullptr;
 }
 
@@ -180,8 +180,7 @@ void display_present_if_due() {
 
 bool display_save_png(const char* path) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH,
-        SDL_PIXELFORMAT_INDEX8);
+        framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH, SDL_PIXELFORMAT_INDEX8);
     if (!surface) return false;
     SDL_Color colours[PALETTE_SIZE];
     for (int i = 0; i < PALETTE_SIZE; i++) {
@@ -241,11 +240,8 @@ static void update_shift_flags() {
 static bool apply_event(const SDL_Event& e, bool* button_changed) {
     if (*button_changed) return false;
     switch (e.type) {
-    case SDL_QUIT:
-        quit_program();
-    case SDL_MOUSEMOTION:
-        set_pointer(e.motion.x, e.motion.y);
-        break;
+    case SDL_QUIT: quit_program();
+    case SDL_MOUSEMOTION: set_pointer(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int bit = button_bit(e.button.button);
@@ -280,8 +276,7 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             display.must_present = true;
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -308,7 +303,8 @@ static bool take_events(int wait_ms, bool* button_changed) {
 static int wait_until_present_due(int wait_ms) {
     if (!framebuffer.changed && !display.must_present) return wait_ms;
     Uint32 since = SDL_GetTicks() - display.last_present_ms;
-    int until_due = since >= PRESENT_INTERVAL_MS ? 1 : static_cast<int>(PRESENT_INTERVAL_MS - since);
+    int until_due =
+        since >= PRESENT_INTERVAL_MS ? 1 : static_cast<int>(PRESENT_INTERVAL_MS - since);
     return until_due < wait_ms ? until_due : wait_ms;
 }
 

@@ -37,8 +37,13 @@ void delay(unsigned milliseconds);
 
 // ---- Directory search ----
 enum {
-    FA_NORMAL = 0x00, FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04,
-    FA_LABEL = 0x08, FA_DIREC = 0x10, FA_ARCH = 0x20
+    FA_NORMAL = 0x00,
+    FA_RDONLY = 0x01,
+    FA_HIDDEN = 0x02,
+    FA_SYSTEM = 0x04,
+    FA_LABEL = 0x08,
+    FA_DIREC = 0x10,
+    FA_ARCH = 0x20
 };
 enum { MAXPATH = 260, MAXDRIVE = 3, MAXDIR = 256, MAXFILE = 256, MAXEXT = 256 };
 enum { FNS_WILDCARDS = 1, FNS_EXTENSION = 2, FNS_FILENAME = 4, FNS_DIRECTORY = 8, FNS_DRIVE = 16 };

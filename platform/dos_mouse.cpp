@@ -39,8 +39,12 @@ static void set_range(int a, int b, int* low, int* high) {
     *high = a < b ? b : a;
 }
 
-void mouse_set_x_range(int min_x, int max_x) { set_range(min_x, max_x, &mouse.min_x, &mouse.max_x); }
-void mouse_set_y_range(int min_y, int max_y) { set_range(min_y, max_y, &mouse.min_y, &mouse.max_y); }
+void mouse_set_x_range(int min_x, int max_x) {
+    set_range(min_x, max_x, &mouse.min_x, &mouse.max_x);
+}
+void mouse_set_y_range(int min_y, int max_y) {
+    set_range(min_y, max_y, &mouse.min_y, &mouse.max_y);
+}
 
 void mouse_set_ratio(int, int) {}
 

@@ -6,8 +6,8 @@
 
 enum OpenFailure {
     OPEN_OK = 0,
-    OPEN_MISSING,          // no such file, or it can't be opened
-    OPEN_NOT_REGULAR,      // a folder, pipe, device or socket
+    OPEN_MISSING,      // no such file, or it can't be opened
+    OPEN_NOT_REGULAR,  // a folder, pipe, device or socket
 };
 
 // Opens `name` as a binary C stream for reading when it is a regular file.

@@ -18,9 +18,9 @@ enum {
 enum { KEY_BUFFER_SIZE = 64 };
 
 struct HostInput {
-    int pointer_x, pointer_y;      // screen pixels, before the driver's ranges
-    int buttons;                   // 1 left, 2 right, 4 middle
-    int shift_flags;               // SHIFT_... bits
+    int pointer_x, pointer_y;  // screen pixels, before the driver's ranges
+    int buttons;               // 1 left, 2 right, 4 middle
+    int shift_flags;           // SHIFT_... bits
     // Ring of (scan code << 8) | character words, as the BIOS keeps them.
     unsigned short keys[KEY_BUFFER_SIZE];
     int key_head, key_count;

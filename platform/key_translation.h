@@ -23,13 +23,12 @@ int pc_scan_code(SDL_Scancode scancode);
 // Backspace, Tab, Ctrl+letter, navigation and function keys); false when
 // it is a printable key whose character comes as text (its scan code is
 // kept for that text) or a key the PC keyboard does not report.
-bool translate_key_down(KeyTranslator* translator, SDL_Keycode sym,
-                        SDL_Scancode scancode, unsigned modifiers, PcKey* key);
+bool translate_key_down(KeyTranslator* translator, SDL_Keycode sym, SDL_Scancode scancode,
+                        unsigned modifiers, PcKey* key);
 
 // A text event (UTF-8): one key per character of code 32..255 (Latin-1),
 // others dropped, at most max_keys. Returns the number of keys written.
-int translate_text(KeyTranslator* translator, const char* utf8, PcKey* keys,
-                   int max_keys);
+int translate_text(KeyTranslator* translator, const char* utf8, PcKey* keys, int max_keys);
 
 // The scan code of the key that types character c on a US keyboard (with
 // or without Shift), 0 when none does.

@@ -53,14 +53,15 @@ static pid_t spawn(const char* path, const char* const argv[]) {
     sigemptyset(&none);
     sigfillset(&all);
     pid_t pid = -1;
-    bool ready = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                           POSIX_SPAWN_SETPGROUP) == 0 &&
-                 posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-                 posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
-                 posix_spawnattr_setpgroup(&attributes, 0) == 0;
+    bool ready =
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                  POSIX_SPAWN_SETPGROUP) == 0 &&
+        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+        posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+        posix_spawnattr_setpgroup(&attributes, 0) == 0;
     // glibc reports a failed exec as posix_spawn's error.
-    if (ready && posix_spawn(&pid, path, nullptr, &attributes, const_cast<char* const*>(argv),
-                             environ) != 0)
+    if (ready &&
+        posix_spawn(&pid, path, nullptr, &attributes, const_cast<char* const*>(argv), environ) != 0)
         pid = -1;
     posix_spawnattr_destroy(&attributes);
     return ready ? pid : -1;

@@ -53,20 +53,20 @@ static Script script;
 enum { DRAG_MOVES = 8 };
 
 static const NamedKey NAMED_KEYS[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},    {"Backspace", 8, 14}, {"Tab", 9, 15},
-    {"Space", 32, 57}, {"Home", 0, 71},   {"End", 0, 79},       {"PgUp", 0, 73},
-    {"PgDn", 0, 81},   {"Up", 0, 72},     {"Down", 0, 80},      {"Left", 0, 75},
-    {"Right", 0, 77},  {"Ins", 0, 82},    {"Del", 0, 83},       {"F1", 0, 59},
-    {"F2", 0, 60},     {"F3", 0, 61},     {"F4", 0, 62},        {"F5", 0, 63},
-    {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},        {"F9", 0, 67},
-    {"F10", 0, 68},
+    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Backspace", 8, 14}, {"Tab", 9, 15},  {"Space", 32, 57},
+    {"Home", 0, 71},   {"End", 0, 79},  {"PgUp", 0, 73},      {"PgDn", 0, 81}, {"Up", 0, 72},
+    {"Down", 0, 80},   {"Left", 0, 75}, {"Right", 0, 77},     {"Ins", 0, 82},  {"Del", 0, 83},
+    {"F1", 0, 59},     {"F2", 0, 60},   {"F3", 0, 61},        {"F4", 0, 62},   {"F5", 0, 63},
+    {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},        {"F9", 0, 67},   {"F10", 0, 68},
 };
 
 static Step make_step(StepKind kind, uint32_t operand = 0) {
     return static_cast<Step>(kind) | (operand << KIND_BITS);
 }
 
-static StepKind step_kind(Step step) { return static_cast<StepKind>(step & ((1u << KIND_BITS) - 1)); }
+static StepKind step_kind(Step step) {
+    return static_cast<StepKind>(step & ((1u << KIND_BITS) - 1));
+}
 
 static uint32_t step_operand(Step step) { return step >> KIND_BITS; }
 
@@ -74,7 +74,9 @@ static Step move_step(int x, int y) {
     return make_step(STEP_MOVE, static_cast<uint32_t>(x) | (static_cast<uint32_t>(y) << X_BITS));
 }
 
-static Step button_step(StepKind kind, int bit) { return make_step(kind, static_cast<uint32_t>(bit)); }
+static Step button_step(StepKind kind, int bit) {
+    return make_step(kind, static_cast<uint32_t>(bit));
+}
 
 static Step key_step(int scan_code, int character) {
     return make_step(STEP_KEY, static_cast<uint32_t>((scan_code << 8) | character));
@@ -104,7 +106,8 @@ static int button_bit(const std::string& word) {
 static std::vector<PcKey> text_keys(const std::string& text) {
     std::vector<PcKey> keys(text.size() + 1);
     KeyTranslator translator = {0};
-    int count = translate_text(&translator, text.c_str(), keys.data(), static_cast<int>(keys.size()));
+    int count =
+        translate_text(&translator, text.c_str(), keys.data(), static_cast<int>(keys.size()));
     keys.resize(static_cast<size_t>(count));
     for (PcKey& key : keys) key.scan_code = us_scan_code_for_character(key.character);
     return keys;
@@ -125,7 +128,11 @@ static bool parse_key(const std::string& name, PcKey* key) {
     // One character: one whole UTF-8 sequence.
     std::vector<PcKey> keys = text_keys(name);
     unsigned char lead = static_cast<unsigned char>(name[0]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    int length = lead < 0x80         ? 1
+                 : (lead >> 5) == 6  ? 2
+                 : (lead >> 4) == 14 ? 3
+                 : (lead >> 3) == 30 ? 4
+                                     : 0;
     if (keys.size() != 1 || length != static_cast<int>(name.size())) return false;
     *key = keys[0];
     return true;
@@ -156,8 +163,8 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') return true;
     size_t command_end = line.find_first_of(" \t", start);
-    std::string command = line.substr(start, command_end == std::string::npos ? std::string::npos
-                                                                               : command_end - start);
+    std::string command = line.substr(
+        start, command_end == std::string::npos ? std::string::npos : command_end - start);
     std::string rest = command_end == std::string::npos ? "" : line.substr(command_end);
 
     // The text of a type line is taken as it is, after one blank.
@@ -206,14 +213,17 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
         steps->push_back(move_step(x1, y1));
         steps->push_back(button_step(STEP_DOWN, bit));
         for (int i = 1; i <= DRAG_MOVES; i++)
-            steps->push_back(move_step(x1 + (x2 - x1) * i / DRAG_MOVES, y1 + (y2 - y1) * i / DRAG_MOVES));
+            steps->push_back(
+                move_step(x1 + (x2 - x1) * i / DRAG_MOVES, y1 + (y2 - y1) * i / DRAG_MOVES));
         steps->push_back(button_step(STEP_UP, bit));
     } else if (command == "shift" || command == "caps" || command == "scroll") {
         if (n != 1 || (args[0] != "on" && args[0] != "off"))
             return *error = command + " needs on or off", false;
-        int bit = command == "shift" ? SHIFT_LEFT : command == "caps" ? SHIFT_CAPS_LOCK
-                                                                        : SHIFT_SCROLL_LOCK;
-        steps->push_back(make_step(STEP_FLAG, static_cast<uint32_t>(bit | (args[0] == "on" ? FLAG_ON : 0))));
+        int bit = command == "shift"  ? SHIFT_LEFT
+                  : command == "caps" ? SHIFT_CAPS_LOCK
+                                      : SHIFT_SCROLL_LOCK;
+        steps->push_back(
+            make_step(STEP_FLAG, static_cast<uint32_t>(bit | (args[0] == "on" ? FLAG_ON : 0))));
     } else if (command == "shot") {
         if (n != 1) return *error = "shot needs one file name", false;
         if (names->size() > MAX_OPERAND) return *error = "too many shots", false;
@@ -270,15 +280,9 @@ static void apply(Step step) {
         host_input.pointer_x = static_cast<int>(operand & ((1u << X_BITS) - 1));
         host_input.pointer_y = static_cast<int>(operand >> X_BITS);
         break;
-    case STEP_DOWN:
-        host_input.buttons |= value;
-        break;
-    case STEP_UP:
-        host_input.buttons &= ~value;
-        break;
-    case STEP_KEY:
-        host_push_key(value >> 8, value & 0xff);
-        break;
+    case STEP_DOWN: host_input.buttons |= value; break;
+    case STEP_UP: host_input.buttons &= ~value; break;
+    case STEP_KEY: host_push_key(value >> 8, value & 0xff); break;
     case STEP_FLAG:
         if (value & FLAG_ON)
             host_input.shift_flags |= value & ~FLAG_ON;
@@ -290,8 +294,7 @@ static void apply(Step step) {
         if (!display_save_png(file)) std::fprintf(stderr, "could not write %s\n", file);
         break;
     }
-    case STEP_QUIT:
-        end_session();
+    case STEP_QUIT: end_session();
     }
 }
 

@@ -60,8 +60,8 @@ static bool open_device() {
     wanted.channels = 1;
     wanted.samples = 512;
     wanted.callback = fill_audio;
-    speaker.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    speaker.device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (speaker.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

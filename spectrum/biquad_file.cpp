@@ -21,7 +21,8 @@ static bool read_number(FILE* file, double* value) {
 // out-of-range run of digits is caught instead of overflowing.
 static bool read_short(FILE* file, int* value) {
     int ch;
-    do ch = std::fgetc(file); while (ch != EOF && std::isspace(ch));
+    do ch = std::fgetc(file);
+    while (ch != EOF && std::isspace(ch));
     int sign = 1;
     if (ch == '+' || ch == '-') {
         if (ch == '-') sign = -1;
@@ -44,7 +45,8 @@ static bool read_short(FILE* file, int* value) {
 // Skips one word (a run of non-blank characters) after optional white space.
 static bool skip_word(FILE* file) {
     int ch;
-    do ch = std::fgetc(file); while (ch != EOF && std::isspace(ch));
+    do ch = std::fgetc(file);
+    while (ch != EOF && std::isspace(ch));
     if (ch == EOF) return false;
     while (ch != EOF && !std::isspace(ch)) ch = std::fgetc(file);
     if (ch != EOF) std::ungetc(ch, file);

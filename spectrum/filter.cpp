@@ -46,7 +46,8 @@ static bool load_filter(const char* name, FilterFile* filter) {
         show_message("Sample sampling rate: %lg Hz\n", sampling_rate);
         show_message("Reading filter coefficients\n");
     }
-    if (status >= FILTER_FILE_TOO_MANY) show_message("The filter contains %d biquads\n", filter->count);
+    if (status >= FILTER_FILE_TOO_MANY)
+        show_message("The filter contains %d biquads\n", filter->count);
     if (status == FILTER_FILE_TOO_MANY) {
         show_message("Too many biquads (max=%d)\n", (int)MAX_BIQUADS);
         return false;
@@ -56,8 +57,8 @@ static bool load_filter(const char* name, FilterFile* filter) {
         for (int i = 0; i < filter->sections_read; i++) {
             const Biquad& q = filter->cascade.sections[i];
             int n = i + 1;
-            show_message("A%d=%g\nC%d=%g\nF%d=%g\nL%d=%g\nB%d=%g\nH%d=%g\n\n",
-                         n, q.a, n, q.c, n, q.f, n, q.l, n, q.b, n, q.h);
+            show_message("A%d=%g\nC%d=%g\nF%d=%g\nL%d=%g\nB%d=%g\nH%d=%g\n\n", n, q.a, n, q.c, n,
+                         q.f, n, q.l, n, q.b, n, q.h);
         }
     }
     if (status != FILTER_FILE_OK) {
@@ -220,9 +221,7 @@ void apply_filter(Widget*) {
         discard_filter_output(&out);
         show_message("Impossible to read file %s\n", input);
         return;
-    case FILTER_STREAM_WRITE_ERROR:
-        discard_filter_output(&out);
-        break;
+    case FILTER_STREAM_WRITE_ERROR: discard_filter_output(&out); break;
     }
     show_message("Impossible to write file %s\n", output);
 }

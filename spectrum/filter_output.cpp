@@ -166,8 +166,7 @@ static bool link_unnamed(FilterOutput* output, int fd) {
     const char* name = output->path + output->name_at;
     char proc_path[64];
     std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc_path, output->folder, name, AT_SYMLINK_FOLLOW) == 0)
-        return true;
+    if (linkat(AT_FDCWD, proc_path, output->folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return false;
     unsigned seed = (unsigned)getpid() ^ (unsigned)time(nullptr) ^ (unsigned)fd << 20;
     for (int attempt = 0; attempt < NAME_ATTEMPTS; attempt++) {
@@ -193,8 +192,9 @@ bool commit_filter_output(FilterOutput* output) {
     int fd = -1;
     if (ok && output->unnamed) ok = (fd = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0)) >= 0;
     ok = std::fclose(stream) == 0 && ok;
-    if (ok) ok = output->unnamed ? link_unnamed(output, fd)
-                                 : std::rename(output->temp_path, output->path) == 0;
+    if (ok)
+        ok = output->unnamed ? link_unnamed(output, fd)
+                             : std::rename(output->temp_path, output->path) == 0;
     if (fd >= 0) close(fd);
     if (!ok && !output->unnamed) unlink(output->temp_path);
     // The new name itself must reach the disk too; a file system that can't

@@ -17,18 +17,18 @@ enum { OUTPUT_PATH_SIZE = 4096 };
 
 enum FilterOutputStatus {
     OUTPUT_OPEN = 0,
-    OUTPUT_CANT_OPEN,     // a folder, a file we may not write, a folder we can't write in
-    OUTPUT_NOT_REGULAR,   // a pipe, device or socket
-    OUTPUT_NO_ROOM,       // the file system has not the room for the whole file
+    OUTPUT_CANT_OPEN,    // a folder, a file we may not write, a folder we can't write in
+    OUTPUT_NOT_REGULAR,  // a pipe, device or socket
+    OUTPUT_NO_ROOM,      // the file system has not the room for the whole file
 };
 
 struct FilterOutput {
-    FILE* stream;                     // open for writing, binary
-    int folder;                       // descriptor of the final name's folder
-    bool unnamed;                     // the file has no name until commit
-    char temp_path[OUTPUT_PATH_SIZE]; // the named file being written, when not unnamed
-    char path[OUTPUT_PATH_SIZE];      // the final name, symbolic links followed
-    int name_at;                      // where its last component starts in path
+    FILE* stream;                      // open for writing, binary
+    int folder;                        // descriptor of the final name's folder
+    bool unnamed;                      // the file has no name until commit
+    char temp_path[OUTPUT_PATH_SIZE];  // the named file being written, when not unnamed
+    char path[OUTPUT_PATH_SIZE];       // the final name, symbolic links followed
+    int name_at;                       // where its last component starts in path
 };
 
 // Creates the file to be written for `path`, which will hold `bytes` bytes.

@@ -26,9 +26,8 @@ static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
     return true;
 }
 
-FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout,
-                                 long long first, unsigned long count, Cascade* cascade,
-                                 FilterProgress progress) {
+FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
+                                 unsigned long count, Cascade* cascade, FilterProgress progress) {
     const int width = layout.width;
     unsigned char header[WAV_HEADER_SIZE];
     make_wav_header(header, count, width, layout.rate);
@@ -45,8 +44,7 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
         position += (long long)leading * width;
     }
     bool at_end = false;
-    if (leading < count &&
-        (position > LONG_MAX || std::fseek(in, (long)position, SEEK_SET) != 0))
+    if (leading < count && (position > LONG_MAX || std::fseek(in, (long)position, SEEK_SET) != 0))
         at_end = true;
 
     reset_cascade(cascade);

@@ -17,7 +17,7 @@ enum FilterStreamStatus {
     FILTER_STREAM_OK = 0,
     FILTER_STREAM_READ_ERROR,
     FILTER_STREAM_WRITE_ERROR,
-    FILTER_STREAM_STOPPED       // the progress procedure asked to stop
+    FILTER_STREAM_STOPPED  // the progress procedure asked to stop
 };
 
 // Called after each block with the samples written so far and the whole
@@ -36,6 +36,6 @@ const long long FAR_SAMPLE = 1LL << 60;
 // the filter's ring-out. |first| must not exceed FAR_SAMPLE. `progress`,
 // when given, is asked between blocks whether to go on. Leaves both streams
 // open; does not flush `out`.
-FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout,
-                                 long long first, unsigned long count, Cascade* cascade,
+FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
+                                 unsigned long count, Cascade* cascade,
                                  FilterProgress progress = nullptr);

@@ -35,7 +35,8 @@ static void zoom_amplitude(bool in, int scale) {
     double lo = sp_min_amplitude->real_value, hi = sp_max_amplitude->real_value;
     switch (scale) {
     case SCALE_SQRT:
-        hi = in ? square((std::sqrt(hi) + std::sqrt(lo)) * 0.5) : square(2 * std::sqrt(hi) - std::sqrt(lo));
+        hi = in ? square((std::sqrt(hi) + std::sqrt(lo)) * 0.5)
+                : square(2 * std::sqrt(hi) - std::sqrt(lo));
         break;
     case SCALE_LOG: hi = in ? lo * std::sqrt(hi / lo) : lo * square(hi / lo); break;
     default: hi = in ? (lo + hi) / 2 : 2 * hi - lo; break;

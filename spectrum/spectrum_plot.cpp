@@ -21,12 +21,7 @@
 SpectrumMapping spectrum_mapping;
 RubberBand spectrum_band;
 
-enum {
-    FIRST_RAMP_COLOUR = 16,
-    LAST_RAMP_COLOUR = 255,
-    STRIP_LEFT = 3,
-    STRIP_RIGHT = 20
-};
+enum { FIRST_RAMP_COLOUR = 16, LAST_RAMP_COLOUR = 255, STRIP_LEFT = 3, STRIP_RIGHT = 20 };
 
 void plot_spectrum(Widget*) {
     close_parameter_windows();
@@ -73,8 +68,10 @@ static const char* unusable_ranges(const SpectrumMapping& m, int scale) {
     double t_min = transform_limit(sp_min_amplitude->real_value, scale);
     double t_max = transform_limit(sp_max_amplitude->real_value, scale);
     if (!std::isfinite(t_min) || !std::isfinite(t_max)) {
-        if (scale == SCALE_SQRT) return "Spectrum: amplitudes below 0 have no place on the Sqrt scale\n";
-        if (scale == SCALE_LOG) return "Spectrum: amplitudes of 0 or below have no place on the Log scale\n";
+        if (scale == SCALE_SQRT)
+            return "Spectrum: amplitudes below 0 have no place on the Sqrt scale\n";
+        if (scale == SCALE_LOG)
+            return "Spectrum: amplitudes of 0 or below have no place on the Log scale\n";
     }
     if (!usable(m.y_scale, m.y_offset))
         return "Spectrum: Minimum and Maximum amplitude must be two different numbers\n";
@@ -97,11 +94,13 @@ static void draw_colour_strip(short top, short bottom) {
 static void draw_magnitudes(const double* block, int length, int scale, const SpectrumMapping& m) {
     int half = length / 2;
     for (int k = 0; k < half; k++) {
-        double magnitude = k == 0 ? std::fabs(block[0]) / length
-                                  : std::sqrt(block[k] * block[k] + block[length - k] * block[length - k]) / half;
+        double magnitude =
+            k == 0 ? std::fabs(block[0]) / length
+                   : std::sqrt(block[k] * block[k] + block[length - k] * block[length - k]) / half;
         double frequency = k * sampling_rate / length;
         short x = scale_clamp(frequency, m.x_scale, m.x_offset, m.left, m.right);
-        short y = scale_clamp(transform_magnitude(magnitude, scale), m.y_scale, m.y_offset, m.top, m.bottom);
+        short y = scale_clamp(transform_magnitude(magnitude, scale), m.y_scale, m.y_offset, m.top,
+                              m.bottom);
         if (k == 0)
             moveto(x, y);
         else

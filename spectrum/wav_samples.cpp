@@ -1,9 +1,7 @@
 // Decoding and encoding samples in their own width.
 #include "spectrum/wav_samples.h"
 
-long wav_full_scale(int width) {
-    return (long)((1UL << (8 * width - 1)) - 1);
-}
+long wav_full_scale(int width) { return (long)((1UL << (8 * width - 1)) - 1); }
 
 long decode_sample_own_width(const unsigned char* bytes, int width) {
     if (width == 1) return (long)bytes[0] - 128;

@@ -20,15 +20,17 @@ static void put_u16(unsigned char* p, unsigned v) {
     p[1] = (unsigned char)((v >> 8) & 0xFF);
 }
 
-void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long samples,
-                     int width, double rate) {
+void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long samples, int width,
+                     double rate) {
     unsigned long data = (samples * (unsigned long)width) & 0xFFFFFFFFUL;
     unsigned long riff = (36 + data + (data & 1)) & 0xFFFFFFFFUL;
     // The rate comes from a 32-bit header field; anything else is pinned to
     // that range so the conversion stays defined.
     unsigned long whole = 0;
-    if (rate >= 4294967295.0) whole = 0xFFFFFFFFUL;
-    else if (rate >= 1.0) whole = (unsigned long)rate;
+    if (rate >= 4294967295.0)
+        whole = 0xFFFFFFFFUL;
+    else if (rate >= 1.0)
+        whole = (unsigned long)rate;
 
     std::memcpy(header, "RIFF", 4);
     put_u32(header + 4, riff);

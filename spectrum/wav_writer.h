@@ -13,5 +13,5 @@ unsigned long max_wav_samples(int width);
 // The header of a file of `samples` samples of `width` bytes at `rate` Hz
 // (truncated to an integer). The RIFF size counts the pad byte that follows
 // odd-sized data.
-void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long samples,
-                     int width, double rate);
+void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long samples, int width,
+                     double rate);

@@ -79,8 +79,9 @@ TEST(FileNameFits, UpTo59CharactersFitTheField) {
 // Runs the session runner in the folder with the given arguments; returns
 // its standard output, and its exit status through *status.
 std::string run_runner(const TempFolder& folder, const std::string& args, int* status) {
-    std::string command = "cd '" + folder.path + "' && timeout 30 '" SONOLYX_BINARY_DIR
-                          "/sonolyx-script' " + args + " 2>stderr.txt";
+    std::string command = "cd '" + folder.path +
+                          "' && timeout 30 '" SONOLYX_BINARY_DIR "/sonolyx-script' " + args +
+                          " 2>stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string output;

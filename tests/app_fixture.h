@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 // ---- Composing files ----
 
@@ -92,7 +92,8 @@ struct CurrentFolder {
             saved = cwd;
     }
     ~CurrentFolder() {
-        if (!saved.empty() && chdir(saved.c_str()) != 0) ADD_FAILURE() << "can't go back to " << saved;
+        if (!saved.empty() && chdir(saved.c_str()) != 0)
+            ADD_FAILURE() << "can't go back to " << saved;
     }
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
@@ -111,8 +112,8 @@ inline std::string run_session(const TempFolder& folder, const std::string& scri
                                int* status = nullptr) {
     std::string output;
     if (!folder.write("session.txt", script)) return output;
-    std::string command = "cd '" + folder.path + "' && timeout 30 '" SONOLYX_BINARY_DIR
-                          "/sonolyx-script' session.txt";
+    std::string command = "cd '" + folder.path +
+                          "' && timeout 30 '" SONOLYX_BINARY_DIR "/sonolyx-script' session.txt";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return output;
     char buffer[4096];
@@ -125,9 +126,9 @@ inline std::string run_session(const TempFolder& folder, const std::string& scri
 
 // Types a name into the File name field and presses Read.
 inline std::string read_script(const std::string& name) {
-    return "click " + std::to_string(FILE_NAME_X) + " " + std::to_string(FILE_NAME_Y) +
-           "\ntype " + name + "\nkey Enter\nclick " + std::to_string(READ_X) + " " +
-           std::to_string(READ_Y) + "\n";
+    return "click " + std::to_string(FILE_NAME_X) + " " + std::to_string(FILE_NAME_Y) + "\ntype " +
+           name + "\nkey Enter\nclick " + std::to_string(READ_X) + " " + std::to_string(READ_Y) +
+           "\n";
 }
 
 // What a session printed after the start-up banner, which ends with a blank

@@ -14,8 +14,8 @@
 #include "app/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
-#include "toolkit/items.h"
 #include "toolkit/events.h"
+#include "toolkit/items.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ struct NamedFiles : ::testing::Test {
         set_transcript_sink(keep_transcript);
         alarm(20);  // a wait on a pipe fails the test
     }
-    void TearDown() override {
-        alarm(0);
-    }
+    void TearDown() override { alarm(0); }
 };
 
 TEST_F(NamedFiles, APalettePipeOrFolderIsReportedAndTheGreyRampSet) {

@@ -37,9 +37,7 @@ struct ReadStateTest : ::testing::Test {
         sampling_rate = 0;
         data_offset = sample_count = 0;
     }
-    void TearDown() override {
-        close_wav_stream();
-    }
+    void TearDown() override { close_wav_stream(); }
 
     void read(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(folder.write(name, bytes));
@@ -141,10 +139,11 @@ TEST_F(ReadStateTest, RefusalsBeforeTheWalkKeepTheFilesWindowOpen) {
     EXPECT_TRUE(files_frame->is_open);
     read("other.wav", "RIFF" + u32(4) + "AVI ");
     EXPECT_FALSE(files_frame->is_open);
-    EXPECT_EQ("File missing.wav not found\n"
-              "Reading file text.wav:\nNot a RIFF format file\n"
-              "Reading file other.wav:\nFile size: 12 bytes\nNot a WAVE file\n",
-              transcript);
+    EXPECT_EQ(
+        "File missing.wav not found\n"
+        "Reading file text.wav:\nNot a RIFF format file\n"
+        "Reading file other.wav:\nFile size: 12 bytes\nNot a WAVE file\n",
+        transcript);
     EXPECT_EQ(0, signal_loaded);
     EXPECT_EQ(nullptr, wav_stream);
 }

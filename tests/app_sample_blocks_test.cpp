@@ -25,8 +25,8 @@ struct Format {
 };
 
 const Format DECODED[] = {
-    {"8-bit PCM", 1, SAMPLE_PCM},    {"16-bit PCM", 2, SAMPLE_PCM}, {"24-bit PCM", 3, SAMPLE_PCM},
-    {"32-bit PCM", 4, SAMPLE_PCM},   {"float32", 4, SAMPLE_FLOAT},  {"float64", 8, SAMPLE_FLOAT},
+    {"8-bit PCM", 1, SAMPLE_PCM},  {"16-bit PCM", 2, SAMPLE_PCM}, {"24-bit PCM", 3, SAMPLE_PCM},
+    {"32-bit PCM", 4, SAMPLE_PCM}, {"float32", 4, SAMPLE_FLOAT},  {"float64", 8, SAMPLE_FLOAT},
 };
 
 // Doubles where the scaling to 16 bits turns: the bounds and one step to
@@ -34,30 +34,15 @@ const Format DECODED[] = {
 // and infinities.
 std::vector<double> edge_doubles() {
     const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> v = {0.0,
-                             -0.0,
-                             std::nan(""),
-                             -std::nan(""),
-                             inf,
-                             -inf,
-                             DBL_MAX,
-                             -DBL_MAX,
-                             1e300,
-                             -1e300,
-                             DBL_MIN,
-                             -DBL_MIN,
-                             std::numeric_limits<double>::denorm_min(),
-                             -std::numeric_limits<double>::denorm_min(),
-                             DBL_MIN / 3,
-                             FLT_MAX,
-                             -FLT_MAX,
-                             (double)std::numeric_limits<float>::denorm_min(),
-                             -(double)std::numeric_limits<float>::denorm_min(),
-                             (double)FLT_MIN,
-                             // Where a float times 32768 overflows.
-                             (double)std::ldexp(1.0f, 113),
-                             (double)std::nextafter(std::ldexp(1.0f, 113), 0.0f),
-                             -(double)std::ldexp(1.0f, 113)};
+    std::vector<double> v = {
+        0.0, -0.0, std::nan(""), -std::nan(""), inf, -inf, DBL_MAX, -DBL_MAX, 1e300, -1e300,
+        DBL_MIN, -DBL_MIN, std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(), DBL_MIN / 3, FLT_MAX, -FLT_MAX,
+        (double)std::numeric_limits<float>::denorm_min(),
+        -(double)std::numeric_limits<float>::denorm_min(), (double)FLT_MIN,
+        // Where a float times 32768 overflows.
+        (double)std::ldexp(1.0f, 113), (double)std::nextafter(std::ldexp(1.0f, 113), 0.0f),
+        -(double)std::ldexp(1.0f, 113)};
     for (double bound : {1.0, -1.0, 32767.0 / 32768, -32767.0 / 32768, 0.5 / 32768, -0.5 / 32768,
                          1.0 / 32768, -1.0 / 32768, 2.0, -2.0}) {
         v.push_back(bound);
@@ -137,11 +122,12 @@ TEST(SampleBlocks, BlockDecodeGivesEachSamplesValue) {
             // A run that starts at any byte, aligned to the width or not.
             int skew = (int)make.below(9);
             std::vector<unsigned char> bytes = make.samples(f, (size_t)count + 2);
-            std::vector<short> fast((size_t)count + 16, UNTOUCHED), plain((size_t)count + 16, UNTOUCHED);
+            std::vector<short> fast((size_t)count + 16, UNTOUCHED),
+                plain((size_t)count + 16, UNTOUCHED);
             decode_samples_16(bytes.data() + skew % f.width, f.width, f.format, fast.data(), count);
             for (int i = 0; i < count; i++)
-                plain[(size_t)i] = decode_sample_16(bytes.data() + skew % f.width + (size_t)f.width * i,
-                                                    f.width, f.format);
+                plain[(size_t)i] = decode_sample_16(
+                    bytes.data() + skew % f.width + (size_t)f.width * i, f.width, f.format);
             ASSERT_EQ(plain, fast) << f.what << ", trial " << trial << ", " << count << " samples";
         }
     }
@@ -149,8 +135,8 @@ TEST(SampleBlocks, BlockDecodeGivesEachSamplesValue) {
 
 // Widths no format has decode to zeros, in a block as sample by sample.
 TEST(SampleBlocks, WidthsThatHoldNoSampleDecodeToZeros) {
-    const Format undecoded[] = {{"PCM 0", 0, SAMPLE_PCM},   {"PCM 5", 5, SAMPLE_PCM},
-                                {"PCM 8", 8, SAMPLE_PCM},   {"float 2", 2, SAMPLE_FLOAT},
+    const Format undecoded[] = {{"PCM 0", 0, SAMPLE_PCM},     {"PCM 5", 5, SAMPLE_PCM},
+                                {"PCM 8", 8, SAMPLE_PCM},     {"float 2", 2, SAMPLE_FLOAT},
                                 {"float 3", 3, SAMPLE_FLOAT}, {"float 6", 6, SAMPLE_FLOAT}};
     std::vector<unsigned char> bytes(8 * 40, 0x3f);
     for (const Format& f : undecoded) {
@@ -173,13 +159,15 @@ std::string format_chunk(const Format& f, bool extensible) {
     unsigned bits = 8 * (unsigned)f.width;
     unsigned tag = f.format == SAMPLE_FLOAT ? 3 : 1;
     if (extensible)
-        return chunk("fmt ", fmt_contents(0xFFFE, 1, 8000, bits) + u16(22) + u16(bits) + u32(4) + u16(tag) +
-                                 GUID_TAIL);
+        return chunk("fmt ", fmt_contents(0xFFFE, 1, 8000, bits) + u16(22) + u16(bits) + u32(4) +
+                                 u16(tag) + GUID_TAIL);
     if (tag == 1) return fmt_pcm(1, 8000, bits);
     return chunk("fmt ", fmt_contents(3, 1, 8000, bits) + u16(0));
 }
 
-std::string as_text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string as_text(const std::vector<unsigned char>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Random files of every format read through both readers, in random
 // seeks and reads: the same count, the same values, nothing written past
@@ -200,12 +188,14 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
         // Chunks after the data, whose bytes a read past the data takes
         // as samples.
         if (make.below(2)) file += chunk("LIST", as_text(make.samples(f, make.below(3000))));
-        if (make.below(3)) file += chunk("junk", as_text(make.samples(DECODED[0], make.below(999))));
+        if (make.below(3))
+            file += chunk("junk", as_text(make.samples(DECODED[0], make.below(999))));
         file = riff(file);
         // A file that ends early: before the data chunk does, or within
         // what follows it.
         size_t data_start = file.find("data") + 8;
-        if (make.below(3) == 0) file.resize(data_start + make.below((unsigned)(file.size() - data_start + 1)));
+        if (make.below(3) == 0)
+            file.resize(data_start + make.below((unsigned)(file.size() - data_start + 1)));
         ASSERT_TRUE(folder.write("f.wav", file));
         ASSERT_TRUE(read_wav_chunks(path.c_str())) << f.what << ", trial " << trial;
         ASSERT_EQ(f.width, bytes_per_sample);
@@ -220,7 +210,8 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
             if (step == 0 || make.below(3) != 0) {
                 // Anywhere from one sample before the data to well past the
                 // file's end.
-                unsigned long n = make.below(6) == 0 ? 0ul : make.below((unsigned)sample_count + 9000);
+                unsigned long n =
+                    make.below(6) == 0 ? 0ul : make.below((unsigned)sample_count + 9000);
                 seek_samples(&fast, n);
                 seek_samples(&plain, n);
             }
@@ -230,7 +221,8 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
             ASSERT_EQ(read_samples_reference(&plain, b.data(), count), got)
                 << f.what << ", trial " << trial << ", step " << step;
             ASSERT_EQ(b, a) << f.what << ", trial " << trial << ", step " << step;
-            ASSERT_EQ(std::ftell(plain.file), std::ftell(fast.file)) << f.what << ", trial " << trial;
+            ASSERT_EQ(std::ftell(plain.file), std::ftell(fast.file))
+                << f.what << ", trial " << trial;
         }
         close_samples(&fast);
         close_samples(&plain);

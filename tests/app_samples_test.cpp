@@ -25,18 +25,19 @@ struct SamplesTest : ::testing::Test {
 TEST_F(SamplesTest, ReadOnTheBundledFileGivesTheTypicalReport) {
     // The File name field starts with x.wav: Read alone reads it.
     std::string script = "click " + std::to_string(READ_X) + " " + std::to_string(READ_Y) + "\n";
-    EXPECT_EQ("Reading file x.wav:\n"
-              "File size: 35324 bytes\n"
-              "Chunk ID: fmt ; Size 16\n"
-              "  Format tag 0001h:  WAVE_FORMAT_PCM\n"
-              "  1 channels\n"
-              "  11025 samples per second\n"
-              "  11025 average bytes per second\n"
-              "  Block align 1\n"
-              "  8 bits per sample\n"
-              "Chunk ID: data; Size 35280\n"
-              "The file x.wav is valid\n",
-              after_banner(run_session(folder, script)));
+    EXPECT_EQ(
+        "Reading file x.wav:\n"
+        "File size: 35324 bytes\n"
+        "Chunk ID: fmt ; Size 16\n"
+        "  Format tag 0001h:  WAVE_FORMAT_PCM\n"
+        "  1 channels\n"
+        "  11025 samples per second\n"
+        "  11025 average bytes per second\n"
+        "  Block align 1\n"
+        "  8 bits per sample\n"
+        "Chunk ID: data; Size 35280\n"
+        "The file x.wav is valid\n",
+        after_banner(run_session(folder, script)));
 }
 
 TEST_F(SamplesTest, TheSixteenBitFileIsValid) {

@@ -44,9 +44,7 @@ struct SoundProgramsTest : ::testing::Test {
         transcript.clear();
         set_transcript_sink(keep_transcript);
     }
-    void TearDown() override {
-        unsetenv("SOUND");
-    }
+    void TearDown() override { unsetenv("SOUND"); }
 
     void install(const std::string& program, const std::string& script) {
         ASSERT_TRUE(folder.write("sound/" + program, script));

@@ -94,9 +94,8 @@ TEST(StartupSession, TheMenuRunsItsItemsAndQuitEndsAtOnce) {
     // pointer; item i lies at the menu's top + 8 i + 7.
     const int menu_x = 250, menu_y = 42;
     auto choose = [&](int item) {
-        return "click " + std::to_string(menu_x) + " " + std::to_string(menu_y) +
-               " right\nclick " + std::to_string(menu_x + 40) + " " +
-               std::to_string(menu_y + 8 * item + 10) + "\n";
+        return "click " + std::to_string(menu_x) + " " + std::to_string(menu_y) + " right\nclick " +
+               std::to_string(menu_x + 40) + " " + std::to_string(menu_y + 8 * item + 10) + "\n";
     };
     // Set mixer twice around a Quit: the second never runs.
     std::string script = choose(8) + choose(10) + choose(8);
@@ -186,19 +185,30 @@ TEST_F(LayoutTest, InitialValues) {
         const char* text;  // a text field's text
         double value;      // a number field's value
     } fields[] = {
-        {sg_fft_length, FIELD_INTEGER, "", 256},   {sg_shift_step, FIELD_INTEGER, "", 128},
-        {sg_min_frequency, FIELD_REAL, "", 0},     {sg_max_frequency, FIELD_REAL, "", 8000},
-        {sg_first_sample, FIELD_REAL, "", 1},      {sg_segments, FIELD_REAL, "", 9999},
-        {sg_min_amplitude, FIELD_REAL, "", 0},     {sg_max_amplitude, FIELD_REAL, "", 40000},
-        {wf_max_signal, FIELD_REAL, "", 32767},    {wf_min_signal, FIELD_REAL, "", -32767},
-        {wf_first_sample, FIELD_REAL, "", 0},      {wf_segments, FIELD_REAL, "", 10000},
-        {files_file_name, FIELD_TEXT, "x.wav", 0}, {files_mask, FIELD_TEXT, "*.wav", 0},
-        {sp_min_frequency, FIELD_REAL, "", 0},     {sp_max_frequency, FIELD_REAL, "", 8000},
-        {sp_first_sample, FIELD_REAL, "", 1},      {sp_min_amplitude, FIELD_REAL, "", 0},
-        {sp_max_amplitude, FIELD_REAL, "", 40000}, {filter_input_file, FIELD_TEXT, "filter0.mul", 0},
+        {sg_fft_length, FIELD_INTEGER, "", 256},
+        {sg_shift_step, FIELD_INTEGER, "", 128},
+        {sg_min_frequency, FIELD_REAL, "", 0},
+        {sg_max_frequency, FIELD_REAL, "", 8000},
+        {sg_first_sample, FIELD_REAL, "", 1},
+        {sg_segments, FIELD_REAL, "", 9999},
+        {sg_min_amplitude, FIELD_REAL, "", 0},
+        {sg_max_amplitude, FIELD_REAL, "", 40000},
+        {wf_max_signal, FIELD_REAL, "", 32767},
+        {wf_min_signal, FIELD_REAL, "", -32767},
+        {wf_first_sample, FIELD_REAL, "", 0},
+        {wf_segments, FIELD_REAL, "", 10000},
+        {files_file_name, FIELD_TEXT, "x.wav", 0},
+        {files_mask, FIELD_TEXT, "*.wav", 0},
+        {sp_min_frequency, FIELD_REAL, "", 0},
+        {sp_max_frequency, FIELD_REAL, "", 8000},
+        {sp_first_sample, FIELD_REAL, "", 1},
+        {sp_min_amplitude, FIELD_REAL, "", 0},
+        {sp_max_amplitude, FIELD_REAL, "", 40000},
+        {filter_input_file, FIELD_TEXT, "filter0.mul", 0},
         {filter_coefficients_file, FIELD_TEXT, "filter1.mul", 0},
         {filter_output_file, FIELD_TEXT, "filter1.wav", 0},
-        {filter_first_sample, FIELD_REAL, "", 0},  {filter_segments, FIELD_REAL, "", 0},
+        {filter_first_sample, FIELD_REAL, "", 0},
+        {filter_segments, FIELD_REAL, "", 0},
         {rec_save_as, FIELD_TEXT, "out.wav", 0},
     };
     for (const auto& f : fields) {
@@ -245,14 +255,14 @@ TEST_F(LayoutTest, TheProceduresOfThisStage) {
     EXPECT_EQ(read_wav_file, files_read->notify_proc);
     EXPECT_EQ(load_palette, sg_palette->notify_proc);
     EXPECT_EQ(options_menu_notify, options_menu->notify_proc);
-    for (Widget* w : {sg_shift_step, sg_amplitude_scale, sg_min_frequency, sg_max_frequency,
-                      sg_frequency_unit, sg_first_sample, sg_segments, sg_min_amplitude,
-                      sg_max_amplitude})
+    for (Widget* w :
+         {sg_shift_step, sg_amplitude_scale, sg_min_frequency, sg_max_frequency, sg_frequency_unit,
+          sg_first_sample, sg_segments, sg_min_amplitude, sg_max_amplitude})
         EXPECT_EQ(spectrogram_params_changed, w->notify_proc) << w->label;
     for (Widget* w : {wf_max_signal, wf_min_signal, wf_first_sample, wf_segments, wf_time_unit})
         EXPECT_EQ(waveform_params_changed, w->notify_proc) << w->label;
-    for (Widget* w : {sp_min_frequency, sp_max_frequency, sp_first_sample, sp_min_amplitude,
-                      sp_max_amplitude})
+    for (Widget* w :
+         {sp_min_frequency, sp_max_frequency, sp_first_sample, sp_min_amplitude, sp_max_amplitude})
         EXPECT_EQ(spectrum_params_changed, w->notify_proc) << w->label;
 }
 
@@ -264,7 +274,7 @@ TEST_F(LayoutTest, TheOptionsMenuOpensEachWindow) {
         int selected;
         Widget* opens;
     } cases[] = {
-        {1, files_frame},          {2, waveform_params_frame}, {3, spectrogram_params_frame},
+        {1, files_frame},           {2, waveform_params_frame}, {3, spectrogram_params_frame},
         {4, spectrum_params_frame}, {5, filter_frame},          {7, recording_frame},
         {9, messages_frame},
     };

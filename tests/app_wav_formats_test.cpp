@@ -44,12 +44,14 @@ const std::string GUID_TAIL("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9
 // and `extra`.
 std::string fmt_extra(unsigned tag, unsigned channels, uint32_t rate, unsigned bits,
                       const std::string& extra) {
-    return chunk("fmt ", fmt_contents(tag, channels, rate, bits) + u16((unsigned)extra.size()) + extra);
+    return chunk("fmt ",
+                 fmt_contents(tag, channels, rate, bits) + u16((unsigned)extra.size()) + extra);
 }
 
 std::string extensible(unsigned channels, unsigned bits, unsigned valid, uint32_t mask,
                        unsigned sub_tag) {
-    return fmt_extra(0xFFFE, channels, 48000, bits, u16(valid) + u32(mask) + u16(sub_tag) + GUID_TAIL);
+    return fmt_extra(0xFFFE, channels, 48000, bits,
+                     u16(valid) + u32(mask) + u16(sub_tag) + GUID_TAIL);
 }
 
 // The report lines of the 16 common bytes, for a rate of 48000.
@@ -111,15 +113,17 @@ TEST(WavFormats, ReportAndVerdict) {
              "Chunk ID: data; Size 2\nUnsupported format\n"},
         {"extensible with a GUID of another kind",
          riff(fmt_extra(0xFFFE, 1, 48000, 16,
-                        u16(16) + u32(0x80000000u) + "\x01\x02\x03\x04\x05\x06\x07\x08"
-                                                     "\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10") +
+                        u16(16) + u32(0x80000000u) +
+                            "\x01\x02\x03\x04\x05\x06\x07\x08"
+                            "\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10") +
               chunk("data", "ab")),
          "Chunk ID: fmt ; Size 40\n" + common_lines(EXT_TAG, 1, 16) +
              "  22 bytes of extra information\n  16 valid bits per sample\n"
              "  Channel mask 80000000h\n"
              "  Sub-format 04030201-0605-0807-090A-0B0C0D0E0F10:  WAVE_FORMAT_UNKNOWN\n"
              "Chunk ID: data; Size 2\nUnsupported format\n"},
-        {"extensible without its extension", riff(fmt_extra(0xFFFE, 1, 48000, 16, "") + chunk("data", "ab")),
+        {"extensible without its extension",
+         riff(fmt_extra(0xFFFE, 1, 48000, 16, "") + chunk("data", "ab")),
          "Chunk ID: fmt ; Size 18\n" + common_lines(EXT_TAG, 1, 16) +
              "  0 bytes of extra information\nChunk ID: data; Size 2\nUnsupported format\n"},
         {"extensible stereo PCM", riff(extensible(2, 16, 16, 3, 1) + chunk("data", "abcd")),
@@ -136,7 +140,8 @@ TEST(WavFormats, ReportAndVerdict) {
              "Chunk ID: data; Size 4\nThe file f.wav is valid\n"},
     };
     for (const auto& c : cases) {
-        std::string head = "Reading file f.wav:\nFile size: " + std::to_string(c.bytes.size()) + " bytes\n";
+        std::string head =
+            "Reading file f.wav:\nFile size: " + std::to_string(c.bytes.size()) + " bytes\n";
         EXPECT_EQ(head + c.expected, report("f.wav", c.bytes)) << c.what;
     }
 }
@@ -160,8 +165,9 @@ TEST(WavFormats, StreamedAndHugeRiffSizes) {
         {"RIFF and data FFFFFFFFh", "RIFF" + u32(0xFFFFFFFFu) + "WAVE" + fmt + streamed_data,
          "File size: 51 bytes\n", "Chunk ID: data; Size 7\n", "The file f.wav is valid\n"},
         // A recorder that went back to fill in the RIFF size only.
-        {"data FFFFFFFFh alone", "RIFF" + u32((uint32_t)(4 + fmt.size() + streamed_data.size())) +
-                                     "WAVE" + fmt + streamed_data,
+        {"data FFFFFFFFh alone",
+         "RIFF" + u32((uint32_t)(4 + fmt.size() + streamed_data.size())) + "WAVE" + fmt +
+             streamed_data,
          "File size: 51 bytes\n", "Chunk ID: data; Size 7\n", "The file f.wav is valid\n"},
         {"RIFF FFFFFFFCh: past 4 GiB, not wrapped", "RIFF" + u32(0xFFFFFFFCu) + "WAVE" + fmt + data,
          "File size: 4294967300 bytes\n", "Chunk ID: data; Size 10\n", "The file f.wav is valid\n"},
@@ -180,8 +186,8 @@ TEST(WavFormats, FoldersAndPipesAreRefusedWithoutWaiting) {
     ASSERT_EQ(0, mkdir(folder.file("sub").c_str(), 0755));
     ASSERT_EQ(0, mkfifo(folder.file("pipe").c_str(), 0644));
     int status = -1;
-    std::string output =
-        after_banner(run_session(folder, read_script("sub") + read_script("pipe") + "quit\n", &status));
+    std::string output = after_banner(
+        run_session(folder, read_script("sub") + read_script("pipe") + "quit\n", &status));
     EXPECT_EQ(0, status);
     EXPECT_EQ("File sub is not a regular file\nFile pipe is not a regular file\n", output);
 }
@@ -194,11 +200,11 @@ TEST(WavFormats, FloatSamplesDecodeTo16Bits) {
         double value;
         short expected;
     } cases[] = {
-        {0.0, 0},          {0.5, 16384},     {-0.5, -16384},     {1.0, 32767},
-        {-1.0, -32768},    {2.0, 32767},     {-3.0, -32768},     {1.0 / 32768, 1},
-        {-1.0 / 32768, -1}, {0.99999, 32767}, {1.5 / 32768, 1},   {-1.5 / 32768, -1},
-        {1e-10, 0},        {-1e-10, 0},      {inf, 32767},       {-inf, -32768},
-        {std::nan(""), 0}, {1e300, 32767},
+        {0.0, 0},           {0.5, 16384},     {-0.5, -16384},   {1.0, 32767},
+        {-1.0, -32768},     {2.0, 32767},     {-3.0, -32768},   {1.0 / 32768, 1},
+        {-1.0 / 32768, -1}, {0.99999, 32767}, {1.5 / 32768, 1}, {-1.5 / 32768, -1},
+        {1e-10, 0},         {-1e-10, 0},      {inf, 32767},     {-inf, -32768},
+        {std::nan(""), 0},  {1e300, 32767},
     };
     for (const auto& c : cases) {
         std::string wide = f64(c.value);
@@ -271,9 +277,9 @@ TEST_F(WavFormatsInProcess, FloatFilesReadThroughTheSampleStream) {
                          chunk("data", f32(0.25f) + f32(-1.0f) + f32(2.0f) + f32(0.0f)))},
         {"float64", riff(fmt_extra(3, 1, 8000, 64, "") +
                          chunk("data", f64(0.25) + f64(-1.0) + f64(2.0) + f64(0.0)))},
-        {"extensible float64", riff(fmt_extra(0xFFFE, 1, 8000, 64,
-                                              u16(64) + u32(4) + u16(3) + GUID_TAIL) +
-                                    chunk("data", f64(0.25) + f64(-1.0) + f64(2.0) + f64(0.0)))},
+        {"extensible float64",
+         riff(fmt_extra(0xFFFE, 1, 8000, 64, u16(64) + u32(4) + u16(3) + GUID_TAIL) +
+              chunk("data", f64(0.25) + f64(-1.0) + f64(2.0) + f64(0.0)))},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(folder.write("f.wav", c.bytes));
@@ -322,12 +328,18 @@ TEST_F(WavFormatsInProcess, TheFilterRefusesFloatFiles) {
         std::string bytes;
         bool refused;
     } cases[] = {
-        {"float32", riff(fmt_extra(3, 1, 8000, 32, "") + chunk("data", f32(0.5f) + f32(0.25f))), true},
-        {"float64", riff(fmt_extra(3, 1, 8000, 64, "") + chunk("data", f64(0.5) + f64(0.25))), true},
-        {"extensible float", riff(fmt_extra(0xFFFE, 1, 8000, 32, u16(32) + u32(4) + u16(3) + GUID_TAIL) +
-                                  chunk("data", f32(0.5f) + f32(0.25f))), true},
-        {"extensible PCM", riff(fmt_extra(0xFFFE, 1, 8000, 16, u16(16) + u32(4) + u16(1) + GUID_TAIL) +
-                                chunk("data", u16(100) + u16(200))), false},
+        {"float32", riff(fmt_extra(3, 1, 8000, 32, "") + chunk("data", f32(0.5f) + f32(0.25f))),
+         true},
+        {"float64", riff(fmt_extra(3, 1, 8000, 64, "") + chunk("data", f64(0.5) + f64(0.25))),
+         true},
+        {"extensible float",
+         riff(fmt_extra(0xFFFE, 1, 8000, 32, u16(32) + u32(4) + u16(3) + GUID_TAIL) +
+              chunk("data", f32(0.5f) + f32(0.25f))),
+         true},
+        {"extensible PCM",
+         riff(fmt_extra(0xFFFE, 1, 8000, 16, u16(16) + u32(4) + u16(1) + GUID_TAIL) +
+              chunk("data", u16(100) + u16(200))),
+         false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(folder.write("in.wav", c.bytes));
@@ -341,7 +353,8 @@ TEST_F(WavFormatsInProcess, TheFilterRefusesFloatFiles) {
         apply_filter(filter_apply);
         struct stat st;
         if (c.refused) {
-            EXPECT_EQ("Floating-point files can't be filtered, only PCM files\n", transcript) << c.what;
+            EXPECT_EQ("Floating-point files can't be filtered, only PCM files\n", transcript)
+                << c.what;
             EXPECT_NE(0, stat(folder.file("out.wav").c_str(), &st)) << c.what;
         } else {
             EXPECT_NE(std::string::npos, transcript.find("Filtered sample saved as out.wav\n"))

@@ -24,12 +24,13 @@ const std::string PCM_8BIT_LINES =
 
 TEST(WavReport, TypicalEightBitMonoFile) {
     std::string output = report("x.wav", mono_8bit(35280));
-    EXPECT_EQ("Reading file x.wav:\n"
-              "File size: 35324 bytes\n" +
-                  PCM_8BIT_LINES +
-                  "Chunk ID: data; Size 35280\n"
-                  "The file x.wav is valid\n",
-              output);
+    EXPECT_EQ(
+        "Reading file x.wav:\n"
+        "File size: 35324 bytes\n" +
+            PCM_8BIT_LINES +
+            "Chunk ID: data; Size 35280\n"
+            "The file x.wav is valid\n",
+        output);
 }
 
 TEST(WavReport, TheBannerComesFirst) {
@@ -50,8 +51,7 @@ TEST(WavReport, EachRefusal) {
         {"empty file", "", "Reading file f.wav:\nNot a RIFF format file\n"},
         {"not WAVE, size as the header says", "RIFF" + u32(100) + "AVI " + std::string(8, 'x'),
          "Reading file f.wav:\nFile size: 108 bytes\nNot a WAVE file\n"},
-        {"data before fmt",
-         riff(data_chunk(4) + fmt_pcm(1, 11025, 8)),
+        {"data before fmt", riff(data_chunk(4) + fmt_pcm(1, 11025, 8)),
          "Reading file f.wav:\nFile size: 48 bytes\nChunk ID: data; Size 4\n"
          "Format chunk not defined before data chunk\n"},
         {"stereo 16-bit", stereo_16,
@@ -83,12 +83,11 @@ TEST(WavReport, AMissingFileIsNamedAndNothingElse) {
 }
 
 TEST(WavReport, ChunkEdgeCases) {
-    const std::string fmt_0055 =
-        chunk("fmt ", fmt_contents(0x55, 1, 8000, 8) + u16(0));
+    const std::string fmt_0055 = chunk("fmt ", fmt_contents(0x55, 1, 8000, 8) + u16(0));
     // ADPCM: extra size, samples per block, 4 coefficient pairs.
-    const std::string adpcm = chunk(
-        "fmt ", fmt_contents(2, 1, 8000, 4) + u16(20) + u16(500) + u16(4) + u16(256) + u16(0) +
-                    u16(512) + u16(0xff00) + u16(0) + u16(0) + u16(192) + u16(64));
+    const std::string adpcm =
+        chunk("fmt ", fmt_contents(2, 1, 8000, 4) + u16(20) + u16(500) + u16(4) + u16(256) +
+                          u16(0) + u16(512) + u16(0xff00) + u16(0) + u16(0) + u16(192) + u16(64));
     const struct {
         const char* what;
         std::string bytes;
@@ -118,8 +117,8 @@ TEST(WavReport, ChunkEdgeCases) {
     };
     for (const auto& c : cases) {
         std::string output = report("f.wav", c.bytes);
-        std::string head = "Reading file f.wav:\nFile size: " + std::to_string(c.bytes.size()) +
-                           " bytes\n";
+        std::string head =
+            "Reading file f.wav:\nFile size: " + std::to_string(c.bytes.size()) + " bytes\n";
         EXPECT_EQ(head + c.expected, output) << c.what;
     }
 }
@@ -138,8 +137,9 @@ TEST(WavReport, FormatSpecificWordsOfTheOtherTags) {
     const char* words[] = {"  7 samples per block\n", "  7 samples per block\n", "  7 CompType\n",
                            "  Revision 7\n", ""};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
-        std::string bytes = riff(chunk("fmt ", fmt_contents(cases[i].tag, 1, 8000, 8) + u16(2) + u16(7)) +
-                                 data_chunk(2));
+        std::string bytes =
+            riff(chunk("fmt ", fmt_contents(cases[i].tag, 1, 8000, 8) + u16(2) + u16(7)) +
+                 data_chunk(2));
         std::string output = report("f.wav", bytes);
         char tag_line[64];
         std::snprintf(tag_line, sizeof tag_line, "  Format tag %04Xh:  ", cases[i].tag);
@@ -160,8 +160,8 @@ TEST(WavReport, TruncatedFilesAndWrappingSizesEnd) {
         std::string bytes;
         std::string ending;  // the report's last lines
     } cases[] = {
-        {"RIFF size larger than the file, no data chunk",
-         "RIFF" + u32(100000) + "WAVE" + fmt, PCM_8BIT_LINES + "Data chunk not found\n"},
+        {"RIFF size larger than the file, no data chunk", "RIFF" + u32(100000) + "WAVE" + fmt,
+         PCM_8BIT_LINES + "Data chunk not found\n"},
         {"cut inside the format chunk",
          "RIFF" + u32(100000) + "WAVE" + chunk_header("fmt ", 16) + u16(1) + u16(1) + "\x11",
          "  Format tag 0001h:  WAVE_FORMAT_PCM\n  1 channels\nUnsupported format\n"},
@@ -186,7 +186,7 @@ TEST(WavReport, TruncatedFilesAndWrappingSizesEnd) {
         EXPECT_EQ(0, status) << c.what;
         ASSERT_GE(output.size(), c.ending.size()) << c.what << "\n" << output;
         EXPECT_EQ(c.ending, output.substr(output.size() - c.ending.size())) << c.what << "\n"
-                                                                           << output;
+                                                                            << output;
     }
 }
 

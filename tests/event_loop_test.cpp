@@ -15,8 +15,8 @@ namespace {
 
 struct Seen {
     int code;
-    int x, y;          // pointer position on the screen
-    const char* where; // "canvas" or "frame"
+    int x, y;           // pointer position on the screen
+    const char* where;  // "canvas" or "frame"
 };
 
 std::vector<Seen> seen;
@@ -70,7 +70,8 @@ TEST(EventLoop, MouseEventCodes) {
     const Case cases[] = {
         {"motion", "move 100 100\nmove 110 100", {256, 256}},
         {"left press, drag, release", "down left\nmove 120 100\nup left", {1001, 257, 1010}},
-        {"old and new buttons", "down left\ndown right\nup left\nup right",
+        {"old and new buttons",
+         "down left\ndown right\nup left\nup right",
          {1001, 1013, 1032, 1020}},
         {"middle", "down middle\nup middle", {1004, 1040}},
         {"shift makes a press middle", "shift on\ndown left\nup left\nshift off", {1004, 1040}},
@@ -87,7 +88,8 @@ TEST(EventLoop, APressAndAMoveInOnePollNeverMerge) {
     // After the first motion the record procedure presses the button and
     // moves the pointer before the next poll: only the press is reported, and
     // the move is not reported later since the position did not change again.
-    std::vector<int> codes = run(frame, "move 100 100\nshift off\nshift off\nmove 130 100\nup left");
+    std::vector<int> codes =
+        run(frame, "move 100 100\nshift off\nshift off\nmove 130 100\nup left");
     EXPECT_EQ(codes, (std::vector<int>{256, 1001, 257, 1010}));
 }
 
@@ -103,7 +105,8 @@ TEST(EventLoop, KeysGoToWhatLiesUnderThePointer) {
     std::vector<std::pair<int, std::string>> keys;
     for (const Seen& s : seen)
         if (s.code < 256) keys.push_back({s.code, s.where});
-    std::vector<std::pair<int, std::string>> expected = {{'b', "frame"}, {'c', "canvas"}, {'q', "canvas"}};
+    std::vector<std::pair<int, std::string>> expected = {
+        {'b', "frame"}, {'c', "canvas"}, {'q', "canvas"}};
     EXPECT_EQ(keys, expected);
 }
 
@@ -116,10 +119,12 @@ TEST(EventLoop, KeyboardPointer) {
         {"Enter is a one-poll left click", "key Enter\nshift off", {1001, 1010}},
         {"Space is the right button", "key Space\nshift off", {1002, 1020}},
         {"Esc is the middle button", "key Esc\nshift off", {1004, 1040}},
-        {"Shift holds the button down", "shift on\nkey Enter\nkey Right\nkey Enter\nshift off",
+        {"Shift holds the button down",
+         "shift on\nkey Enter\nkey Right\nkey Enter\nshift off",
          {1001, 257, 1010}},
         {"other keys are the application's", "key a", {'a'}},
-        {"Scroll Lock gives every key to the application", "scroll on\nkey Right\nscroll off",
+        {"Scroll Lock gives every key to the application",
+         "scroll on\nkey Right\nscroll off",
          {2077}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(frame, c.steps), c.codes) << c.name;
@@ -128,8 +133,9 @@ TEST(EventLoop, KeyboardPointer) {
         const char* steps;
         int dx, dy;
     } steps[] = {
-        {"key Right", 8, 0}, {"key Down", 0, 8}, {"key Home\nkey Left", -1, 0},
-        {"key PgUp\nkey Up", 0, -32}, {"key PgDn\nkey Right", 8, 0},
+        {"key Right", 8, 0},           {"key Down", 0, 8},
+        {"key Home\nkey Left", -1, 0}, {"key PgUp\nkey Up", 0, -32},
+        {"key PgDn\nkey Right", 8, 0},
     };
     for (const Step& s : steps) {
         int x = pointer_x, y = pointer_y;

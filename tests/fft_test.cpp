@@ -19,27 +19,22 @@ static constexpr double ACCURACY_BOUND = DBL_EPSILON;
 
 static const long double TWO_PI_L = 2.0L * std::acos(-1.0L);
 
-static std::vector<double> random_block(int n, unsigned seed)
-{
+static std::vector<double> random_block(int n, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> dist(-1.0, 1.0);
     std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(gen);
+    for (double& v : x) v = dist(gen);
     return x;
 }
 
-static double sum_abs(const std::vector<double>& x)
-{
+static double sum_abs(const std::vector<double>& x) {
     double s = 0.0;
-    for (double v : x)
-        s += std::fabs(v);
+    for (double v : x) s += std::fabs(v);
     return s;
 }
 
 // The expected real_fft layout, summed directly in long double.
-static std::vector<long double> direct_real_fft(const std::vector<double>& x)
-{
+static std::vector<long double> direct_real_fft(const std::vector<double>& x) {
     const int n = static_cast<int>(x.size());
     std::vector<long double> cos_of(n), sin_of(n);
     for (int j = 0; j < n; j++) {
@@ -56,14 +51,12 @@ static std::vector<long double> direct_real_fft(const std::vector<double>& x)
             j = (j + k) & (n - 1);
         }
         out[k] = c;
-        if (k > 0 && k < n / 2)
-            out[n - k] = s;
+        if (k > 0 && k < n / 2) out[n - k] = s;
     }
     return out;
 }
 
-static std::vector<long double> direct_fht(const std::vector<double>& x)
-{
+static std::vector<long double> direct_fht(const std::vector<double>& x) {
     const int n = static_cast<int>(x.size());
     std::vector<long double> out(n);
     for (int k = 0; k < n; k++) {
@@ -77,16 +70,13 @@ static std::vector<long double> direct_fht(const std::vector<double>& x)
     return out;
 }
 
-static double max_error(const std::vector<double>& got, const std::vector<long double>& want)
-{
+static double max_error(const std::vector<double>& got, const std::vector<long double>& want) {
     long double worst = 0.0L;
-    for (size_t i = 0; i < got.size(); i++)
-        worst = std::max(worst, std::fabs(got[i] - want[i]));
+    for (size_t i = 0; i < got.size(); i++) worst = std::max(worst, std::fabs(got[i] - want[i]));
     return static_cast<double>(worst);
 }
 
-TEST(RealFft, MatchesDirectDftAtEveryLength)
-{
+TEST(RealFft, MatchesDirectDftAtEveryLength) {
     for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
         // Sized exactly, so a sanitizer build catches any access past n.
         std::vector<double> x = random_block(n, 1000u + n);
@@ -101,8 +91,7 @@ TEST(RealFft, MatchesDirectDftAtEveryLength)
 // stages with the twiddle loop outermost and each twiddle taken from the
 // recurrence as the stage goes. The kernel only reorders independent
 // operations, so it must agree with this to the last bit.
-static void plain_fht(double* x, int n)
-{
+static void plain_fht(double* x, int n) {
     const double SQRT2 = 1.4142135623730951;
     int r = 0;
     for (int c = 1; c < n; c++) {
@@ -112,23 +101,31 @@ static void plain_fht(double* x, int n)
             b >>= 1;
             r ^= b;
         }
-        if (c > r)
-            std::swap(x[c], x[r]);
+        if (c > r) std::swap(x[c], x[r]);
     }
     const int p = __builtin_ctz(static_cast<unsigned>(n)) & 1;
     for (int i = 0; i < n; i += 4 << p) {
         double* a = x + i;
         if (p == 0) {
             const double f0 = a[0] + a[1], f1 = a[0] - a[1], f2 = a[2] + a[3], f3 = a[2] - a[3];
-            a[0] = f0 + f2; a[2] = f0 - f2; a[1] = f1 + f3; a[3] = f1 - f3;
+            a[0] = f0 + f2;
+            a[2] = f0 - f2;
+            a[1] = f1 + f3;
+            a[3] = f1 - f3;
             continue;
         }
         const double s1 = a[0] + a[1], c1 = a[0] - a[1], s2 = a[2] + a[3], c2 = a[2] - a[3];
         const double s3 = a[4] + a[5], c3 = a[4] - a[5], s4 = a[6] + a[7], c4 = a[6] - a[7];
         const double f0 = s1 + s2, f1 = s1 - s2, g0 = c1 + c2, g1 = c1 - c2;
         const double f2 = s3 + s4, f3 = s3 - s4, g2 = SQRT2 * c3, g3 = SQRT2 * c4;
-        a[0] = f0 + f2; a[4] = f0 - f2; a[2] = f1 + f3; a[6] = f1 - f3;
-        a[1] = g0 + g2; a[5] = g0 - g2; a[3] = g1 + g3; a[7] = g1 - g3;
+        a[0] = f0 + f2;
+        a[4] = f0 - f2;
+        a[2] = f1 + f3;
+        a[6] = f1 - f3;
+        a[1] = g0 + g2;
+        a[5] = g0 - g2;
+        a[3] = g1 + g3;
+        a[7] = g1 - g3;
     }
     for (int k = p + 2; (4 << k) <= n; k += 2) {
         const int k1 = 1 << k, k2 = 2 * k1, k3 = 3 * k1, k4 = 4 * k1, kx = k1 / 2;
@@ -136,10 +133,16 @@ static void plain_fht(double* x, int n)
             const int f = b, g = b + kx;
             const double f0 = x[f] + x[f + k1], f1 = x[f] - x[f + k1];
             const double f2 = x[f + k2] + x[f + k3], f3 = x[f + k2] - x[f + k3];
-            x[f] = f0 + f2; x[f + k2] = f0 - f2; x[f + k1] = f1 + f3; x[f + k3] = f1 - f3;
+            x[f] = f0 + f2;
+            x[f + k2] = f0 - f2;
+            x[f + k1] = f1 + f3;
+            x[f + k3] = f1 - f3;
             const double g0 = x[g] + x[g + k1], g1 = x[g] - x[g + k1];
             const double g2 = SQRT2 * x[g + k2], g3 = SQRT2 * x[g + k3];
-            x[g] = g0 + g2; x[g + k2] = g0 - g2; x[g + k1] = g1 + g3; x[g + k3] = g1 - g3;
+            x[g] = g0 + g2;
+            x[g + k2] = g0 - g2;
+            x[g + k1] = g1 + g3;
+            x[g + k3] = g1 - g3;
         }
         twiddle_reset(k);
         for (int i = 1; i < kx; i++) {
@@ -151,20 +154,28 @@ static void plain_fht(double* x, int n)
                 double t = s2 * x[f + k1] - c2 * x[g + k1];
                 double a = c2 * x[f + k1] + s2 * x[g + k1];
                 const double f0 = x[f] + a, f1 = x[f] - a, g0 = x[g] + t, g1 = x[g] - t;
-                t = s2 * x[f + k3] - c2 * x[g + k3]; a = c2 * x[f + k3] + s2 * x[g + k3];
+                t = s2 * x[f + k3] - c2 * x[g + k3];
+                a = c2 * x[f + k3] + s2 * x[g + k3];
                 const double f2 = x[f + k2] + a, f3 = x[f + k2] - a;
                 const double g2 = x[g + k2] + t, g3 = x[g + k2] - t;
-                t = s1 * f2 - c1 * g3; a = c1 * f2 + s1 * g3;
-                x[f] = f0 + a; x[f + k2] = f0 - a; x[g + k1] = g1 + t; x[g + k3] = g1 - t;
-                t = c1 * g2 - s1 * f3; a = s1 * g2 + c1 * f3;
-                x[g] = g0 + a; x[g + k2] = g0 - a; x[f + k1] = f1 + t; x[f + k3] = f1 - t;
+                t = s1 * f2 - c1 * g3;
+                a = c1 * f2 + s1 * g3;
+                x[f] = f0 + a;
+                x[f + k2] = f0 - a;
+                x[g + k1] = g1 + t;
+                x[g + k3] = g1 - t;
+                t = c1 * g2 - s1 * f3;
+                a = s1 * g2 + c1 * f3;
+                x[g] = g0 + a;
+                x[g + k2] = g0 - a;
+                x[f + k1] = f1 + t;
+                x[f + k3] = f1 - t;
             }
         }
     }
 }
 
-TEST(RealFft, SameBitsAsThePlainAlgorithmAtAnyAlignment)
-{
+TEST(RealFft, SameBitsAsThePlainAlgorithmAtAnyAlignment) {
     for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
         const std::vector<double> x = random_block(n, 300u + n);
         std::vector<double> want = x;
@@ -182,8 +193,7 @@ TEST(RealFft, SameBitsAsThePlainAlgorithmAtAnyAlignment)
     }
 }
 
-TEST(Fht, SameBitsAsThePlainAlgorithmAtAnyAlignment)
-{
+TEST(Fht, SameBitsAsThePlainAlgorithmAtAnyAlignment) {
     // real_fft folds inside the transform's last stage; fht must keep the
     // plain last stage.
     for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
@@ -200,13 +210,11 @@ TEST(Fht, SameBitsAsThePlainAlgorithmAtAnyAlignment)
     }
 }
 
-TEST(Fht, EveryLaneWidthGivesThePlainBits)
-{
+TEST(Fht, EveryLaneWidthGivesThePlainBits) {
     // The processor picks the width for fht and real_fft; each width must
     // agree with the plain form, with and without the fold.
     std::vector<int> widths = {2};
-    if (quad_lanes_available())
-        widths.push_back(4);
+    if (quad_lanes_available()) widths.push_back(4);
     for (int lanes : widths) {
         for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
             for (bool fold : {false, true}) {
@@ -223,16 +231,15 @@ TEST(Fht, EveryLaneWidthGivesThePlainBits)
                     std::copy(x.begin(), x.end(), block.begin() + offset);
                     hartley_transform_in_lanes(block.data() + offset, n, fold, lanes);
                     ASSERT_EQ(std::vector<double>(block.begin() + offset, block.end()), want)
-                        << "lanes " << lanes << ", n = " << n << ", fold " << fold
-                        << ", offset " << offset;
+                        << "lanes " << lanes << ", n = " << n << ", fold " << fold << ", offset "
+                        << offset;
                 }
             }
         }
     }
 }
 
-TEST(Fht, SmallLengthsExactAndInBounds)
-{
+TEST(Fht, SmallLengthsExactAndInBounds) {
     // 1 and 2 use the plain sums; 4 and 8 only a first pass; 16 and 32 a
     // first pass and one stage; 64 two passes of each kind.
     const int lengths[] = {1, 2, 4, 8, 16, 32, 64};
@@ -252,8 +259,7 @@ TEST(Fht, SmallLengthsExactAndInBounds)
     }
 }
 
-TEST(Fht, TwiceGivesLengthTimesInput)
-{
+TEST(Fht, TwiceGivesLengthTimesInput) {
     const int lengths[] = {4, 8, 64, 512, 2048, 16384};
     for (int n : lengths) {
         const std::vector<double> x = random_block(n, 55u + n);
@@ -261,14 +267,12 @@ TEST(Fht, TwiceGivesLengthTimesInput)
         fht(y.data(), n);
         fht(y.data(), n);
         double worst = 0.0;
-        for (int i = 0; i < n; i++)
-            worst = std::max(worst, std::fabs(y[i] - n * x[i]));
+        for (int i = 0; i < n; i++) worst = std::max(worst, std::fabs(y[i] - n * x[i]));
         EXPECT_LE(worst / n, 4 * ACCURACY_BOUND * sum_abs(x)) << "n = " << n;
     }
 }
 
-TEST(Fht, RefusesLengthsThatAreNotPowersOfTwo)
-{
+TEST(Fht, RefusesLengthsThatAreNotPowersOfTwo) {
     const int lengths[] = {0, -4, 3, 12, 100, 2 * FFT_MAX_LENGTH};
     for (int n : lengths) {
         EXPECT_FALSE(is_fft_length(n)) << n;
@@ -289,15 +293,12 @@ struct SignalCase {
     int bin;
 };
 
-TEST(RealFft, KnownSignalsLandInTheirIndices)
-{
+TEST(RealFft, KnownSignalsLandInTheirIndices) {
     const SignalCase cases[] = {
-        {IMPULSE, 4, 0},    {IMPULSE, 32, 0},     {IMPULSE, 16384, 0},
-        {ONES, 8, 0},       {ONES, 1024, 0},      {ONES, 16384, 0},
-        {COSINE, 4, 1},     {COSINE, 16, 3},      {COSINE, 1024, 1},
-        {COSINE, 1024, 511}, {COSINE, 16384, 4000},
-        {SINE, 4, 1},       {SINE, 32, 7},        {SINE, 1024, 1},
-        {SINE, 1024, 511},  {SINE, 16384, 8191},
+        {IMPULSE, 4, 0},   {IMPULSE, 32, 0},    {IMPULSE, 16384, 0},   {ONES, 8, 0},
+        {ONES, 1024, 0},   {ONES, 16384, 0},    {COSINE, 4, 1},        {COSINE, 16, 3},
+        {COSINE, 1024, 1}, {COSINE, 1024, 511}, {COSINE, 16384, 4000}, {SINE, 4, 1},
+        {SINE, 32, 7},     {SINE, 1024, 1},     {SINE, 1024, 511},     {SINE, 16384, 8191},
     };
     for (const SignalCase& c : cases) {
         const int n = c.n;
@@ -314,8 +315,7 @@ TEST(RealFft, KnownSignalsLandInTheirIndices)
         }
         switch (c.signal) {
         case IMPULSE:
-            for (int k = 0; k <= n / 2; k++)
-                want[k] = 1.0;
+            for (int k = 0; k <= n / 2; k++) want[k] = 1.0;
             break;
         case ONES: want[0] = n; break;
         case COSINE: want[c.bin] = n / 2; break;
@@ -329,8 +329,7 @@ TEST(RealFft, KnownSignalsLandInTheirIndices)
     }
 }
 
-TEST(RealFft, LengthsOneAndTwo)
-{
+TEST(RealFft, LengthsOneAndTwo) {
     double one[1] = {-3.5};
     real_fft(1, one);
     EXPECT_EQ(one[0], -3.5);
@@ -342,14 +341,12 @@ TEST(RealFft, LengthsOneAndTwo)
 }
 
 // Distance of got from want in units of the last place of want's double.
-static double ulps_off(double got, long double want)
-{
+static double ulps_off(double got, long double want) {
     const long double ulp = std::ldexp(1.0L, std::ilogb(want) - 52);
     return static_cast<double>(std::fabs(got - want) / ulp);
 }
 
-TEST(Twiddles, RecurrenceStaysWithinAFewUlp)
-{
+TEST(Twiddles, RecurrenceStaysWithinAFewUlp) {
     for (int k = 2; k <= TWIDDLE_MAX_EXPONENT; k++) {
         twiddle_reset(k);
         const int count = (1 << (k - 1)) - 1;
@@ -368,26 +365,20 @@ TEST(Twiddles, RecurrenceStaysWithinAFewUlp)
     }
 }
 
-TEST(FftLength, RoundsUpToAPowerOfTwoAtMostTheLargest)
-{
+TEST(FftLength, RoundsUpToAPowerOfTwoAtMostTheLargest) {
     const struct {
         int requested;
         int rounded;
     } cases[] = {
-        {INT_MIN, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {256, 256}, {300, 512},
-        {16384, 16384}, {16385, 16384}, {20000, 16384}, {INT_MAX, 16384},
+        {INT_MIN, 1}, {0, 1},         {1, 1},         {2, 2},         {3, 4},           {256, 256},
+        {300, 512},   {16384, 16384}, {16385, 16384}, {20000, 16384}, {INT_MAX, 16384},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(round_fft_length(c.requested), c.rounded) << c.requested;
+    for (const auto& c : cases) EXPECT_EQ(round_fft_length(c.requested), c.rounded) << c.requested;
 }
 
-static double parab_mean(int n)
-{
-    return 2.0 / 3.0 - 2.0 / (3.0 * n * n);
-}
+static double parab_mean(int n) { return 2.0 / 3.0 - 2.0 / (3.0 * n * n); }
 
-TEST(WindowMean, ValuesOfTheFourShapes)
-{
+TEST(WindowMean, ValuesOfTheFourShapes) {
     const int lengths[] = {2, 4, 256, 16384};
     for (int n : lengths) {
         EXPECT_EQ(compute_window_mean(n, WINDOW_RECTANG), 1.0) << n;
@@ -401,15 +392,13 @@ TEST(WindowMean, ValuesOfTheFourShapes)
     EXPECT_EQ(compute_window_mean(0, WINDOW_RECTANG), 0.0);
 }
 
-static std::vector<double> window_weights(int n, int choice)
-{
+static std::vector<double> window_weights(int n, int choice) {
     std::vector<double> w(n, 1.0);
     apply_window_weights(w.data(), n, choice, compute_window_mean(n, choice));
     return w;
 }
 
-TEST(ApplyWindow, WeightsAtTheEdgeAndTheMiddle)
-{
+TEST(ApplyWindow, WeightsAtTheEdgeAndTheMiddle) {
     const int lengths[] = {2, 4, 256, 16384};
     for (int n : lengths) {
         const double parab_peak = 1.0 / compute_window_mean(n, WINDOW_PARAB);
@@ -439,8 +428,7 @@ TEST(ApplyWindow, WeightsAtTheEdgeAndTheMiddle)
     }
 }
 
-TEST(ApplyWindow, RectangAndUnknownChoicesLeaveTheBlock)
-{
+TEST(ApplyWindow, RectangAndUnknownChoicesLeaveTheBlock) {
     const int choices[] = {WINDOW_RECTANG, 0, 5, -1};
     for (int choice : choices) {
         std::vector<double> x = random_block(64, 9u);
@@ -450,8 +438,7 @@ TEST(ApplyWindow, RectangAndUnknownChoicesLeaveTheBlock)
     }
 }
 
-TEST(ApplyWindow, LengthOneZeroesTheTaperedWindows)
-{
+TEST(ApplyWindow, LengthOneZeroesTheTaperedWindows) {
     // The single sample sits at i = 0, where every tapered weight is 0; the
     // parabolic mean is 0 there and must not turn into a NaN.
     const int choices[] = {WINDOW_TRIANG, WINDOW_PARAB, WINDOW_RAISED_COS};
@@ -463,8 +450,7 @@ TEST(ApplyWindow, LengthOneZeroesTheTaperedWindows)
     }
 }
 
-TEST(ApplyWindow, EachCallUsesItsOwnLengthChoiceAndMean)
-{
+TEST(ApplyWindow, EachCallUsesItsOwnLengthChoiceAndMean) {
     // Alternating calls must not reuse weights made for another call.
     const struct {
         int n;
@@ -481,8 +467,9 @@ TEST(ApplyWindow, EachCallUsesItsOwnLengthChoiceAndMean)
         const int i = c.n / 4;
         const double u = -0.5;
         const double want = c.choice == WINDOW_TRIANG ? 2.0 * (1.0 - 0.5)
-                            : c.choice == WINDOW_PARAB ? (1.0 - u * u) / c.mean
-                                                       : 1.0 - std::cos(6.283185307179586 / c.n * i);
+                            : c.choice == WINDOW_PARAB
+                                ? (1.0 - u * u) / c.mean
+                                : 1.0 - std::cos(6.283185307179586 / c.n * i);
         EXPECT_EQ(w[i], want) << "n = " << c.n << ", window " << c.choice;
     }
 }

@@ -146,8 +146,10 @@ std::vector<long> reference_16(const std::vector<long>& in) {
                                                    {0.6, 0.05, 0.3, 1.1, -0.8, -1.3}};
     std::vector<long> out;
     for (double x : reference_cascade(rows, std::vector<double>(in.begin(), in.end()))) {
-        if (x > 32767) x = 32767;
-        else if (x < -32767) x = -32767;
+        if (x > 32767)
+            x = 32767;
+        else if (x < -32767)
+            x = -32767;
         out.push_back((long)x);
     }
     return out;
@@ -195,15 +197,29 @@ TEST_F(FilterApply, CountsAndSpecialSections) {
         std::vector<int> stored;  // output samples as bytes or words
     };
     const Case cases[] = {
-        {"in16.wav", 2, "SR=8000 n 0", "The filter contains 0 biquads\n", {-32767, -5, 0, 5, 32767}},
-        {"in16.wav", 2, "SR=8000 n -4 A 1", "The filter contains -4 biquads\n", {-32767, -5, 0, 5, 32767}},
+        {"in16.wav",
+         2,
+         "SR=8000 n 0",
+         "The filter contains 0 biquads\n",
+         {-32767, -5, 0, 5, 32767}},
+        {"in16.wav",
+         2,
+         "SR=8000 n -4 A 1",
+         "The filter contains -4 biquads\n",
+         {-32767, -5, 0, 5, 32767}},
         {"in8.wav", 1, "SR=8000 n 0", "The filter contains 0 biquads\n", {1, 28, 128, 129, 255}},
         {"in16.wav", 2, pass, "The filter contains 3 biquads\n", {-32767, -5, 0, 5, 32767}},
         {"in8.wav", 1, thirty, "The filter contains 30 biquads\n", {1, 28, 128, 129, 255}},
         // Gain 1000 saturates at full scale, without wrapping.
-        {"in16.wav", 2, "SR=8000 n 1 A 0 C 0 F 0 L 0 B 0 H -1000", "The filter contains 1 biquads\n",
+        {"in16.wav",
+         2,
+         "SR=8000 n 1 A 0 C 0 F 0 L 0 B 0 H -1000",
+         "The filter contains 1 biquads\n",
          {-32767, -5000, 0, 5000, 32767}},
-        {"in8.wav", 1, "SR=8000 n 1 A 0 C 0 F 0 L 0 B 0 H -1000", "The filter contains 1 biquads\n",
+        {"in8.wav",
+         1,
+         "SR=8000 n 1 A 0 C 0 F 0 L 0 B 0 H -1000",
+         "The filter contains 1 biquads\n",
          {1, 1, 128, 255, 255}},
     };
     for (const Case& c : cases) {
@@ -248,7 +264,8 @@ TEST_F(FilterApply, RefusalsPrintTheirMessageAndWriteNothing) {
     fs::create_symlink("in.wav", "link.wav");
     fs::create_hard_link("in.wav", "hard.wav");
     const std::string rates =
-        "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\nReading filter coefficients\n";
+        "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\nReading filter "
+        "coefficients\n";
     const std::string report = TWO_SECTIONS_REPORT;
     const std::string same = "The input and output files must be different\n";
     struct Case {
@@ -330,10 +347,11 @@ TEST_F(FilterApply, AFailedWriteLeavesTheOldOutputAndNoTemporaryFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(said, "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\n"
-                    "Reading filter coefficients\nThe filter contains 0 biquads\n"
-                    "Biquad coefficients:\n\nFiltering in.wav with filter f.mul...\n"
-                    "Impossible to write file out.wav\n");
+    EXPECT_EQ(said,
+              "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\n"
+              "Reading filter coefficients\nThe filter contains 0 biquads\n"
+              "Biquad coefficients:\n\nFiltering in.wav with filter f.mul...\n"
+              "Impossible to write file out.wav\n");
     Bytes kept = read_file("out.wav");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous output");
     EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));
@@ -419,10 +437,11 @@ TEST_F(FilterApply, EscStopsARunAndLeavesTheOldOutput) {
     host_push_key(16, 'q');  // typed before the Esc: left for the loop
     host_push_key(1, 27);
 
-    EXPECT_EQ(apply(), "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\n"
-                       "Reading filter coefficients\nThe filter contains 0 biquads\n"
-                       "Biquad coefficients:\n\nFiltering in.wav with filter f.mul...\n"
-                       "Filtering stopped, out.wav not written\n");
+    EXPECT_EQ(apply(),
+              "Filter sampling rate: 8000 Hz\nSample sampling rate: 8000 Hz\n"
+              "Reading filter coefficients\nThe filter contains 0 biquads\n"
+              "Biquad coefficients:\n\nFiltering in.wav with filter f.mul...\n"
+              "Filtering stopped, out.wav not written\n");
     Bytes kept = read_file("out.wav");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous output");
     EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));

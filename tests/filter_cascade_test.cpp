@@ -98,7 +98,10 @@ TEST(BiquadCascade, OneSectionIsItsTransferFunction) {
             double x = n == 0 ? 1000.0 : (n % 5) * 37.0;
             double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
             EXPECT_NEAR(filter_sample(&c, x), y, 1e-9 * (1 + std::fabs(y)));
-            x2 = x1; x1 = x; y2 = y1; y1 = y;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
         }
     }
 }

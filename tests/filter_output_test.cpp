@@ -78,8 +78,8 @@ TEST_F(FilterOutputTest, AnOutputKeepsTheModeAndTheLinksThatLeadToIt) {
     fs::create_symlink("inner.wav", folder / "sub" / "relative.wav");  // from sub/
     fs::create_symlink(path("absolute_made.wav"), folder / "absolute.wav");
     const struct {
-        const char* name;       // what the output field names
-        const char* written;    // the file that gets the contents
+        const char* name;     // what the output field names
+        const char* written;  // the file that gets the contents
         mode_t mode;
     } cases[] = {
         {"new.wav", "new.wav", 0644},
@@ -99,7 +99,8 @@ TEST_F(FilterOutputTest, AnOutputKeepsTheModeAndTheLinksThatLeadToIt) {
         EXPECT_EQ(mode_of(c.written), c.mode);
         EXPECT_FALSE(is_link(c.written));
     }
-    for (const char* link : {"link.wav", "dangling.wav", "chain.wav", "sub/relative.wav", "absolute.wav"})
+    for (const char* link :
+         {"link.wav", "dangling.wav", "chain.wav", "sub/relative.wav", "absolute.wav"})
         EXPECT_TRUE(is_link(link)) << link;
     EXPECT_EQ(names(), (std::set<std::string>{"new.wav", "private.wav", "script.wav", "target.wav",
                                               "link.wav", "chain.wav", "dangling.wav", "made.wav",
@@ -178,8 +179,7 @@ TEST_F(FilterOutputTest, ARunKilledInTheMiddleLeavesNothingBehind) {
     }
     char unnamed = 0;
     ASSERT_EQ(::read(ready[0], &unnamed, 1), 1);
-    EXPECT_EQ(names(), (std::set<std::string>{"out.wav"}))
-        << "the file being written shows a name";
+    EXPECT_EQ(names(), (std::set<std::string>{"out.wav"})) << "the file being written shows a name";
     kill(child, SIGKILL);
     int status;
     waitpid(child, &status, 0);

@@ -43,11 +43,21 @@ TEST(FilterRange, TheLastSampleIsTheTruncatedSum) {
         double first, segments;
         long samples;  // written; 0: refused as empty
     } cases[] = {
-        {1, 2.5, 3},     {1, 0, 1},        {1, -0.5, 0},     {3.9, 1.9, 2},
-        {0, 0.5, 1},     {0.9, 0, 1},      {-5, 5, 6},
+        {1, 2.5, 3},
+        {1, 0, 1},
+        {1, -0.5, 0},
+        {3.9, 1.9, 2},
+        {0, 0.5, 1},
+        {0.9, 0, 1},
+        {-5, 5, 6},
         // From before sample 1 the sum is truncated toward zero, upwards.
-        {-5, 3.5, 5},    {-2.7, 1.2, 3},   {-5, -0.5, 1},    {-3, -3.5, 0},
-        {-5, 4.99, 6},   {-5, 5.5, 6},    {-5, 6.5, 7},
+        {-5, 3.5, 5},
+        {-2.7, 1.2, 3},
+        {-5, -0.5, 1},
+        {-3, -3.5, 0},
+        {-5, 4.99, 6},
+        {-5, 5.5, 6},
+        {-5, 6.5, 7},
     };
     for (const auto& c : cases) {
         std::strcpy(filter_input_file->text, "in.wav");

@@ -57,22 +57,22 @@ std::vector<int> data_bytes(const Bytes& file) {
 
 // Screen places in the program's layout.
 const char* SCRIPT =
-    "click 24 43\n"              // Files: Read x.wav
+    "click 24 43\n"  // Files: Read x.wav
     "move 160 150\n"
     "down right\n"
     "up right\n"
-    "click 200 201\n"            // Options: Filter signal
-    "click 200 28\n"             // Input wave file: typing is undone
+    "click 200 201\n"  // Options: Filter signal
+    "click 200 28\n"   // Input wave file: typing is undone
     "type other.wav\n"
     "key Enter\n"
-    "click 200 56\n"             // Output wave file
+    "click 200 56\n"  // Output wave file
     "type X.WAV\n"
     "key Enter\n"
-    "click 27 103\n"             // Apply: refused
+    "click 27 103\n"  // Apply: refused
     "click 200 56\n"
     "type out.wav\n"
     "key Enter\n"
-    "click 27 103\n"             // Apply
+    "click 27 103\n"  // Apply
     "quit\n";
 
 }  // namespace
@@ -94,11 +94,12 @@ TEST(FilterSession, FiltersTheBundledSampleIntoAFileOtherToolsRead) {
     EXPECT_NE(said.find("The file x.wav is valid\n"), std::string::npos) << said;
     size_t edited = said.find("Read the file to update this field\n");
     size_t refused = said.find("The input and output files must be different\n");
-    size_t report = said.find("Filter sampling rate: 11025 Hz\n"
-                              "Sample sampling rate: 11025 Hz\n"
-                              "Reading filter coefficients\n"
-                              "The filter contains 4 biquads\n"
-                              "Biquad coefficients:\n\nA1=1\n");
+    size_t report = said.find(
+        "Filter sampling rate: 11025 Hz\n"
+        "Sample sampling rate: 11025 Hz\n"
+        "Reading filter coefficients\n"
+        "The filter contains 4 biquads\n"
+        "Biquad coefficients:\n\nA1=1\n");
     size_t started = said.find("Filtering x.wav with filter filter1.mul...\n");
     size_t saved = said.find("Filtered sample saved as out.wav\n");
     ASSERT_NE(saved, std::string::npos) << said;
@@ -112,7 +113,8 @@ TEST(FilterSession, FiltersTheBundledSampleIntoAFileOtherToolsRead) {
     std::vector<int> input = data_bytes(read_file(folder / "x.wav"));
     ASSERT_FALSE(input.empty());
     std::ifstream filter_text(folder / "filter1.mul");
-    std::string words((std::istreambuf_iterator<char>(filter_text)), std::istreambuf_iterator<char>());
+    std::string words((std::istreambuf_iterator<char>(filter_text)),
+                      std::istreambuf_iterator<char>());
     std::vector<double> numbers;
     for (size_t at = 0; (at = words.find('=', at)) != std::string::npos; at++) {
         double v;
@@ -134,9 +136,10 @@ TEST(FilterSession, FiltersTheBundledSampleIntoAFileOtherToolsRead) {
         ASSERT_EQ(out[44 + j], (int)(x + 128.0)) << "sample " << j + 1;
     }
 
-    std::string python = run(cd + "python3 -c \"import wave; w = wave.open('out.wav'); "
-                                  "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
-                                  "w.getnframes(), len(w.readframes(w.getnframes())))\" 2>&1");
+    std::string python = run(cd +
+                             "python3 -c \"import wave; w = wave.open('out.wav'); "
+                             "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
+                             "w.getnframes(), len(w.readframes(w.getnframes())))\" 2>&1");
     EXPECT_EQ(python, "1 1 11025 " + std::to_string(input.size()) + " " +
                           std::to_string(input.size()) + "\n");
 

@@ -43,8 +43,10 @@ long stored(const Bytes& file, int width, size_t i) {
 // The reference's value as the file should hold it.
 long expected_stored(double y, int width) {
     double m = width == 1 ? 127.0 : 32767.0;
-    if (y > m) y = m;
-    else if (y < -m) y = -m;
+    if (y > m)
+        y = m;
+    else if (y < -m)
+        y = -m;
     return width == 1 ? (long)(y + 128.0) : (long)y;
 }
 
@@ -88,8 +90,9 @@ TEST(FilterStream, SamplesMatchTheEquationsIn8And16Bits) {
         long top = width == 1 ? 127 : 32767, low = width == 1 ? -128 : -32768;
         std::vector<long> samples;
         for (int i = 0; i < 300; i++)
-            samples.push_back(i % 50 == 0 ? top : i % 71 == 0 ? low
-                                                : (long)(top * 0.6 * std::sin(i * 0.3)));
+            samples.push_back(i % 50 == 0   ? top
+                              : i % 71 == 0 ? low
+                                            : (long)(top * 0.6 * std::sin(i * 0.3)));
         FILE* in = file_with(input_file(58, width, samples));
         FILE* out = tmpfile();
         ASSERT_TRUE(in && out);
@@ -151,9 +154,9 @@ TEST(FilterStream, PositionsOutsideTheFileReadAsZero) {
         std::vector<long> out;
     };
     const Case cases[] = {
-        {2, 5, {2000, 3000, 0, 0, 0}},               // runs past the end
-        {-2, 4, {0, 0, (short)0xEEEE, 1000}},        // sample 0 is header bytes
-        {50, 3, {0, 0, 0}},                           // wholly past the end
+        {2, 5, {2000, 3000, 0, 0, 0}},         // runs past the end
+        {-2, 4, {0, 0, (short)0xEEEE, 1000}},  // sample 0 is header bytes
+        {50, 3, {0, 0, 0}},                    // wholly past the end
         {-FAR_SAMPLE, 2, {0, 0}},
         {FAR_SAMPLE, 2, {0, 0}},
     };

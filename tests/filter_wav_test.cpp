@@ -54,9 +54,9 @@ TEST(WavHeader, ExactBytesOfAnOdd8BitRange) {
     unsigned char h[WAV_HEADER_SIZE];
     make_wav_header(h, 3, 1, 11025.0);
     const unsigned char expected[WAV_HEADER_SIZE] = {
-        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        16, 0, 0, 0, 1, 0, 1, 0, 0x11, 0x2B, 0, 0, 0x11, 0x2B, 0, 0,
-        1, 0, 8, 0, 'd', 'a', 't', 'a', 3, 0, 0, 0};
+        'R', 'I', 'F', 'F', 40, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+        ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x11, 0x2B, 0,   0,   0x11, 0x2B,
+        0,   0,   1,   0,   8,  0, 'd', 'a', 't', 'a',  3,    0,   0,   0};
     EXPECT_EQ(std::memcmp(h, expected, WAV_HEADER_SIZE), 0);
 }
 
@@ -81,14 +81,14 @@ TEST(WavSamples, ClampToTheSymmetricRangeAndTruncate) {
     };
     const Case cases[] = {
         {0.0, 1, {128}},
-        {-128.0, 1, {1}},       // the lowest byte is 1
+        {-128.0, 1, {1}},  // the lowest byte is 1
         {1e9, 1, {255}},
         {-1e9, 1, {1}},
-        {-0.9, 1, {127}},       // -0.9 + 128 = 127.1
+        {-0.9, 1, {127}},  // -0.9 + 128 = 127.1
         {126.99, 1, {254}},
         {-32768.0, 2, {0x01, 0x80}},  // -32767
         {40000.0, 2, {0xFF, 0x7F}},
-        {-1.5, 2, {0xFF, 0xFF}},      // truncated toward zero: -1
+        {-1.5, 2, {0xFF, 0xFF}},  // truncated toward zero: -1
         {1.5, 2, {0x01, 0x00}},
         {-1e12, 3, {0x01, 0x00, 0x80}},
         {8388607.0, 3, {0xFF, 0xFF, 0x7F}},

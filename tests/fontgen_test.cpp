@@ -48,7 +48,7 @@ static std::vector<unsigned char> psf1(bool with_table) {
     for (int g = 0; g < 256; g++) {
         if (g == 5) code('A');
         if (g == 6) {
-            code(0xE9);  // e acute
+            code(0xE9);    // e acute
             code(0x263A);  // outside Latin-1: ignored
         }
         if (g == 7) {
@@ -68,19 +68,21 @@ static std::vector<unsigned char> psf2() {
     std::vector<unsigned char> f;
     for (unsigned v : {0x864AB572u, 0u, 32u, 1u, 4u, 8u, 8u, 8u}) le32(&f, v);
     for (int g = 0; g < 4; g++) f.insert(f.end(), 8, (unsigned char)(0x10 + g));
-    const unsigned char table[] = {'x', 0xFF, 0xC3, 0xA9, 0xFF, 0xFE, 'y', 0xFF, 0xE2, 0x82, 0xAC, 'z', 0xFF};
+    const unsigned char table[] = {'x',  0xFF, 0xC3, 0xA9, 0xFF, 0xFE, 'y',
+                                   0xFF, 0xE2, 0x82, 0xAC, 'z',  0xFF};
     f.insert(f.end(), table, table + sizeof table);
     return f;
 }
 
-static int run_fontgen(const std::vector<unsigned char>& psf, const std::string& strokes, std::string* out) {
+static int run_fontgen(const std::vector<unsigned char>& psf, const std::string& strokes,
+                       std::string* out) {
     const std::string DIR = work_dir();
     if (std::system(("mkdir -p " + DIR).c_str()) != 0) return -1;
     write_bytes(DIR + "/font.psf", psf);
     std::ofstream(DIR + "/font.jhf") << strokes;
     std::remove((DIR + "/out.cpp").c_str());
-    std::string command = std::string(SONOLYX_BINARY_DIR) + "/tools/fontgen " + DIR + "/font.psf " + DIR +
-                          "/font.jhf " + DIR + "/out.cpp 2>/dev/null";
+    std::string command = std::string(SONOLYX_BINARY_DIR) + "/tools/fontgen " + DIR + "/font.psf " +
+                          DIR + "/font.jhf " + DIR + "/out.cpp 2>/dev/null";
     int status = std::system(command.c_str());
     *out = read_text(DIR + "/out.cpp");
     return status;
@@ -95,7 +97,8 @@ static std::string row_of(int g) {
 }
 
 static bool has_glyph(const std::string& out, int code, int fill) {
-    return out.find("    " + row_of(fill) + ",  // " + std::to_string(code) + "\n") != std::string::npos;
+    return out.find("    " + row_of(fill) + ",  // " + std::to_string(code) + "\n") !=
+           std::string::npos;
 }
 
 TEST(FontgenTest, Psf1CodesComeFromTheUnicodeTable) {

@@ -10,11 +10,11 @@
 
 #include "platform/framebuffer.h"
 #include "platform/script.h"
+#include "script_guard.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 #include "toolkit/image_store.h"
-#include "script_guard.h"
 
 namespace {
 
@@ -86,17 +86,19 @@ void drag_frame(Widget* f, int x, int y, int dx, int dy) {
 }
 
 std::vector<Widget*> make_frames() {
-    const int geometry[][4] = {
-        {20, 30, 300, 200}, {150, 100, 320, 240}, {400, 20, 200, 300}, {60, 250, 420, 180},
-        {319, 130, 200, 120}};
+    const int geometry[][4] = {{20, 30, 300, 200},
+                               {150, 100, 320, 240},
+                               {400, 20, 200, 300},
+                               {60, 250, 420, 180},
+                               {319, 130, 200, 120}};
     std::vector<Widget*> frames;
     int colour = 9;
     for (const auto& g : geometry) {
         Widget* f = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Frame", ATTR_X, g[0], ATTR_Y,
                                   g[1], ATTR_WIDTH, g[2], ATTR_HEIGHT, g[3], 0);
         if (frames.size() % 2 == 0)
-            create_widget(f, WK_CANVAS, ATTR_NOTIFY_PROC, paint_stripes, ATTR_CLIENT_DATA,
-                          colour++, ATTR_BACKGROUND, 0, ATTR_FOREGROUND, 15, 0);
+            create_widget(f, WK_CANVAS, ATTR_NOTIFY_PROC, paint_stripes, ATTR_CLIENT_DATA, colour++,
+                          ATTR_BACKGROUND, 0, ATTR_FOREGROUND, 15, 0);
         frames.push_back(f);
     }
     return frames;
@@ -188,8 +190,8 @@ TEST(Frames, ClampingToTheScreen) {
 
 TEST(Frames, OutOfMemoryLeavesTheScreenAndTheFrameAsTheyWere) {
     init_toolkit(0, 0);
-    Widget* a = create_widget(nullptr, WK_FRAME, ATTR_X, 0, ATTR_Y, 0, ATTR_WIDTH, 300,
-                              ATTR_HEIGHT, 200, 0);
+    Widget* a = create_widget(nullptr, WK_FRAME, ATTR_X, 0, ATTR_Y, 0, ATTR_WIDTH, 300, ATTR_HEIGHT,
+                              200, 0);
     Widget* b = create_widget(nullptr, WK_FRAME, ATTR_X, 100, ATTR_Y, 100, ATTR_WIDTH, 300,
                               ATTR_HEIGHT, 200, 0);
     open_frame(a);
@@ -254,8 +256,9 @@ TEST(Frames, ResizingFromTheLeftBorderMovesOnlyTheLeftEdge) {
 TEST(Frames, ClosingTheLastFrameEndsTheLoopAfterItsNotify) {
     init_toolkit(0, 0);
     static int notified_with_quit = -1;
-    Widget* a = create_widget(nullptr, WK_FRAME, ATTR_NOTIFY_PROC,
-                              +[](Widget*) { notified_with_quit = quit_requested; }, 0);
+    Widget* a = create_widget(
+        nullptr, WK_FRAME, ATTR_NOTIFY_PROC, +[](Widget*) { notified_with_quit = quit_requested; },
+        0);
     open_frame(a);
     close_frame(a);
     EXPECT_EQ(notified_with_quit, 1);

@@ -61,14 +61,16 @@ TEST_F(FillsTest, EmptySolidAndUserFills) {
     };
     for (const Case& c : cases) {
         scribble_screen();
-        if (c.style == USER_FILL) setfillpattern(user, c.colour);
-        else setfillstyle(c.style, c.colour);
+        if (c.style == USER_FILL)
+            setfillpattern(user, c.colour);
+        else
+            setfillstyle(c.style, c.colour);
         bar(8, 8, 15, 15);
         EXPECT_EQ(count_colour(c.colour, 8, 8, 15, 15), c.pixels_of_colour) << c.style;
         EXPECT_EQ(count_colour(0, 8, 8, 15, 15), c.pixels_black) << c.style;
     }
-    EXPECT_EQ(pixel(8, 8), RED);     // row 0, bit 7: leftmost
-    EXPECT_EQ(pixel(15, 15), RED);   // row 7, bit 0: rightmost
+    EXPECT_EQ(pixel(8, 8), RED);    // row 0, bit 7: leftmost
+    EXPECT_EQ(pixel(15, 15), RED);  // row 7, bit 0: rightmost
     fillsettingstype info;
     getfillsettings(&info);
     EXPECT_EQ(info.pattern, USER_FILL);

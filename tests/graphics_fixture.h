@@ -18,7 +18,8 @@ struct GraphicsTest : ::testing::Test {
 };
 
 // Number of pixels of colour c in the screen rectangle (inclusive).
-inline int count_colour(int c, int x0 = 0, int y0 = 0, int x1 = SCREEN_WIDTH - 1, int y1 = SCREEN_HEIGHT - 1) {
+inline int count_colour(int c, int x0 = 0, int y0 = 0, int x1 = SCREEN_WIDTH - 1,
+                        int y1 = SCREEN_HEIGHT - 1) {
     int n = 0;
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) n += framebuffer.pixels[y][x] == c;
@@ -49,5 +50,6 @@ inline bool ink_box(Box* box) {
 // Fills the screen with varied colours, so XOR and put operations show.
 inline void scribble_screen() {
     for (int y = 0; y < SCREEN_HEIGHT; y++)
-        for (int x = 0; x < SCREEN_WIDTH; x++) framebuffer.pixels[y][x] = (unsigned char)(x * 7 + y * 13);
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            framebuffer.pixels[y][x] = (unsigned char)(x * 7 + y * 13);
 }

@@ -28,9 +28,11 @@ TEST_F(ImagesTest, RoundTripThroughABuffer) {
     putimage(100, 200, image.data(), COPY_PUT);
     int wrong = 0;
     for (int y = 0; y < 15; y++)
-        for (int x = 0; x < 20; x++) wrong += pixel(100 + x, 200 + y) != (unsigned char)((10 + x) * 7 + (20 + y) * 13);
+        for (int x = 0; x < 20; x++)
+            wrong += pixel(100 + x, 200 + y) != (unsigned char)((10 + x) * 7 + (20 + y) * 13);
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(count_colour(0), SCREEN_WIDTH * SCREEN_HEIGHT - 300 + count_colour(0, 100, 200, 119, 214));
+    EXPECT_EQ(count_colour(0),
+              SCREEN_WIDTH * SCREEN_HEIGHT - 300 + count_colour(0, 100, 200, 119, 214));
 }
 
 TEST_F(ImagesTest, PutOperations) {
@@ -68,7 +70,8 @@ TEST_F(ImagesTest, ClippedAtTheScreenEdges) {
     struct Case {
         int x, y;
         int stored_w, stored_h;
-    } cases[] = {{635, 470, 5, 10}, {630, 475, 10, 5}, {636, 477, 4, 3}, {700, 100, 0, 0}, {-3, -4, 7, 6}};
+    } cases[] = {
+        {635, 470, 5, 10}, {630, 475, 10, 5}, {636, 477, 4, 3}, {700, 100, 0, 0}, {-3, -4, 7, 6}};
     for (const Case& c : cases) {
         scribble_screen();
         std::vector<unsigned char> image(imagesize(c.x, c.y, c.x + 9, c.y + 9));
@@ -95,7 +98,8 @@ TEST_F(ImagesTest, BigImagePutPastEveryEdge) {
     std::vector<unsigned char> image(imagesize(0, 0, 99, 99));
     getimage(0, 0, 99, 99, image.data());
     cleardevice();
-    const int positions[][2] = {{-50, -50}, {590, 430}, {-99, 470}, {639, -99}, {640, 0}, {0, 480}, {-100, 0}};
+    const int positions[][2] = {{-50, -50}, {590, 430}, {-99, 470}, {639, -99},
+                                {640, 0},   {0, 480},   {-100, 0}};
     for (const auto& p : positions) putimage(p[0], p[1], image.data(), COPY_PUT);
     EXPECT_EQ(count_colour(CYAN), 50 * 50 * 2 + 1 * 10 + 1 * 1);
 }

@@ -15,12 +15,14 @@ TEST_F(LinesTest, EndPointsAreInclusive) {
     struct Case {
         int x1, y1, x2, y2, pixels;
     } cases[] = {
-        {0, 0, 9, 0, 10}, {9, 0, 0, 0, 10}, {5, 5, 5, 5, 1}, {3, 10, 3, 1, 10}, {0, 0, 9, 9, 10}, {20, 0, 0, 7, 21},
+        {0, 0, 9, 0, 10},  {9, 0, 0, 0, 10}, {5, 5, 5, 5, 1},
+        {3, 10, 3, 1, 10}, {0, 0, 9, 9, 10}, {20, 0, 0, 7, 21},
     };
     for (const Case& c : cases) {
         cleardevice();
         line(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(count_colour(WHITE), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(count_colour(WHITE), c.pixels)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
         EXPECT_EQ(pixel(c.x1, c.y1), WHITE);
         EXPECT_EQ(pixel(c.x2, c.y2), WHITE);
     }
@@ -34,8 +36,9 @@ TEST_F(LinesTest, ClippedLinesKeepTheirPixelsAndPattern) {
         int x1, y1, x2, y2;  // on screen
         int dx, dy;          // shift that pushes part of it off
     } cases[] = {
-        {10, 20, 600, 300, -300, 0},  {10, 20, 600, 300, 200, 150}, {600, 5, 30, 470, 100, -200},
-        {320, 10, 330, 470, 0, -300}, {50, 400, 590, 380, -80, 90}, {100, 100, 537, 101, -350, -100},
+        {10, 20, 600, 300, -300, 0},  {10, 20, 600, 300, 200, 150},
+        {600, 5, 30, 470, 100, -200}, {320, 10, 330, 470, 0, -300},
+        {50, 400, 590, 380, -80, 90}, {100, 100, 537, 101, -350, -100},
     };
     setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
     for (const Case& c : cases) {
@@ -52,13 +55,15 @@ TEST_F(LinesTest, ClippedLinesKeepTheirPixelsAndPattern) {
                 int expected = on ? reference[ry * SCREEN_WIDTH + rx] : 0;
                 mismatches += pixel(x, y) != expected;
             }
-        EXPECT_EQ(mismatches, 0) << "line " << c.x1 << "," << c.y1 << " shifted " << c.dx << "," << c.dy;
+        EXPECT_EQ(mismatches, 0) << "line " << c.x1 << "," << c.y1 << " shifted " << c.dx << ","
+                                 << c.dy;
     }
 }
 
 // The same holds for a small clipping viewport inside the screen.
 TEST_F(LinesTest, ViewportClipMatchesUnclippedLine) {
-    const int lines[][4] = {{0, 0, 639, 479}, {639, 0, 0, 300}, {100, 479, 140, 0}, {0, 250, 639, 260}};
+    const int lines[][4] = {
+        {0, 0, 639, 479}, {639, 0, 0, 300}, {100, 479, 140, 0}, {0, 250, 639, 260}};
     setlinestyle(CENTER_LINE, 0, NORM_WIDTH);
     for (const auto& l : lines) {
         cleardevice();
@@ -84,7 +89,10 @@ TEST_F(LinesTest, StylePatternsRunFromBit15AndRestartPerLine) {
         unsigned user;
         unsigned bits;
     } cases[] = {
-        {DOTTED_LINE, 0, 0xCCCC}, {CENTER_LINE, 0, 0xFC78}, {DASHED_LINE, 0, 0xF8F8}, {USERBIT_LINE, 0x8001, 0x8001},
+        {DOTTED_LINE, 0, 0xCCCC},
+        {CENTER_LINE, 0, 0xFC78},
+        {DASHED_LINE, 0, 0xF8F8},
+        {USERBIT_LINE, 0x8001, 0x8001},
     };
     for (const Case& c : cases) {
         cleardevice();

@@ -57,9 +57,9 @@ TEST_F(ModeTest, ErrorCodesAndMessages) {
 TEST_F(ModeTest, StandardColours) {
     struct Case {
         int index, r, g, b;
-    } cases[] = {{BLACK, 0, 0, 0},           {BLUE, 0, 0, 42},          {BROWN, 42, 21, 0},
-                 {LIGHTGRAY, 42, 42, 42},    {DARKGRAY, 21, 21, 21},    {LIGHTRED, 63, 21, 21},
-                 {YELLOW, 63, 63, 21},       {WHITE, 63, 63, 63},       {16, 0, 0, 0}};
+    } cases[] = {{BLACK, 0, 0, 0},        {BLUE, 0, 0, 42},       {BROWN, 42, 21, 0},
+                 {LIGHTGRAY, 42, 42, 42}, {DARKGRAY, 21, 21, 21}, {LIGHTRED, 63, 21, 21},
+                 {YELLOW, 63, 63, 21},    {WHITE, 63, 63, 63},    {16, 0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(framebuffer.palette[c.index][0], c.r) << c.index;
         EXPECT_EQ(framebuffer.palette[c.index][1], c.g) << c.index;
@@ -80,7 +80,8 @@ TEST_F(ModeTest, PaletteChangeKeepsTheIndices) {
 TEST_F(ModeTest, SetpaletteTakesEgaColourNumbers) {
     struct Case {
         int ega, r, g, b;
-    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 42}, {20, 42, 21, 0}, {7, 42, 42, 42}, {56, 21, 21, 21}, {63, 63, 63, 63}};
+    } cases[] = {{0, 0, 0, 0},    {1, 0, 0, 42},    {20, 42, 21, 0},
+                 {7, 42, 42, 42}, {56, 21, 21, 21}, {63, 63, 63, 63}};
     for (const Case& c : cases) {
         setpalette(3, c.ega);
         EXPECT_EQ(framebuffer.palette[3][0], c.r) << c.ega;

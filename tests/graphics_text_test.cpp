@@ -32,7 +32,8 @@ TEST_F(TextTest, OuttextAdvancesOnlyForHorizontalLeftText) {
         settextjustify(c.horiz, TOP_TEXT);
         moveto(100, 200);
         outtext("Sonolyx");
-        EXPECT_EQ(getx(), c.advances ? 100 + textwidth("Sonolyx") : 100) << c.font << " " << c.direction;
+        EXPECT_EQ(getx(), c.advances ? 100 + textwidth("Sonolyx") : 100)
+            << c.font << " " << c.direction;
         EXPECT_EQ(gety(), 200);
     }
 }

@@ -18,20 +18,13 @@ const char* const FLOOR_NAMES[] = {"platform",   "kernel",       "toolkit", "bas
 
 // The files of the two kernels: everything else in analysis/ and spectrum/
 // is a window procedure.
-const std::set<std::string> KERNEL_FILES = {"analysis/analysis_window",
-                                            "analysis/fft",
-                                            "analysis/fft_length",
-                                            "analysis/fht",
-                                            "analysis/hartley",
-                                            "analysis/pair",
-                                            "analysis/real_fft",
-                                            "analysis/twiddle",
-                                            "spectrum/biquad_cascade",
-                                            "spectrum/biquad_file",
-                                            "spectrum/filter_output",
-                                            "spectrum/filter_stream",
-                                            "spectrum/wav_samples",
-                                            "spectrum/wav_writer"};
+const std::set<std::string> KERNEL_FILES = {"analysis/analysis_window", "analysis/fft",
+                                            "analysis/fft_length",      "analysis/fht",
+                                            "analysis/hartley",         "analysis/pair",
+                                            "analysis/real_fft",        "analysis/twiddle",
+                                            "spectrum/biquad_cascade",  "spectrum/biquad_file",
+                                            "spectrum/filter_output",   "spectrum/filter_stream",
+                                            "spectrum/wav_samples",     "spectrum/wav_writer"};
 
 // The base of app/: everything else in app/ is a window procedure, the
 // Files window or the top.
@@ -76,7 +69,8 @@ struct ForbiddenPair {
 bool is_ours(const std::string& header) { return floor_of(header) != OTHER; }
 
 const ForbiddenPair FORBIDDEN[] = {
-    {"only the top (and the tests, benchmarks and fuzz targets that build it) includes app/layout.h",
+    {"only the top (and the tests, benchmarks and fuzz targets that build it) includes "
+     "app/layout.h",
      [](const Include& i) {
          return i.to == "app/layout.h" && floor_of(i.from) != TOP && folder_of(i.from) != "tests" &&
                 folder_of(i.from) != "bench" && folder_of(i.from) != "fuzz";

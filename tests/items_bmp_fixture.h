@@ -34,9 +34,9 @@ inline std::vector<unsigned char> make_bmp(int w, int h) {
     put_u32(b, 34, (unsigned long)row_bytes * h);
     put_u32(b, 46, 16);
     for (int i = 0; i < 16; i++) {
-        b[54 + 4 * i] = 8 * i + 3;      // blue
+        b[54 + 4 * i] = 8 * i + 3;         // blue
         b[54 + 4 * i + 1] = 255 - 16 * i;  // green
-        b[54 + 4 * i + 2] = 16 * i;     // red
+        b[54 + 4 * i + 2] = 16 * i;        // red
     }
     // Rows bottom-up, the high nibble the left pixel.
     for (int k = 0; k < h; k++) {

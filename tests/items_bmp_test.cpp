@@ -1,9 +1,9 @@
 // The .bmp reader, its palette base and the picture cache.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "items_bmp_fixture.h"
 #include "items_fixture.h"
@@ -31,7 +31,8 @@ bool same_screen(const Framebuffer& a, const Framebuffer& b) {
 int wrong_pixels(int x0, int y0, int w, int h, int base) {
     int wrong = 0;
     for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) wrong += framebuffer.pixels[y0 + y][x0 + x] != fixture_colour(x, y) + base;
+        for (int x = 0; x < w; x++)
+            wrong += framebuffer.pixels[y0 + y][x0 + x] != fixture_colour(x, y) + base;
     return wrong;
 }
 
@@ -86,7 +87,8 @@ TEST_F(BmpPicture, PaletteBaseGivesEachPictureItsOwnEntries) {
     draw_bitmap(10, 10, &w, &h, nullptr, "p.bmp");
     EXPECT_EQ(wrong_pixels(10, 10, 9, 2, 16), 0);
     expect_fixture_palette(16);
-    EXPECT_EQ(std::memcmp(framebuffer.palette, before.palette, 16 * 3), 0) << "entries 0 to 15 kept";
+    EXPECT_EQ(std::memcmp(framebuffer.palette, before.palette, 16 * 3), 0)
+        << "entries 0 to 15 kept";
     EXPECT_EQ(style.image_palette_base, 32);
     // The next picture takes the next 16 entries; without palette loading
     // the entries stay as they were.
@@ -112,21 +114,94 @@ TEST_F(BmpPicture, FilesItCannotDrawDrawNothing) {
         const char* what;
         std::function<Bytes()> make;
     } rows[] = {
-        {"bad magic", [] { Bytes b = make_bmp(5, 3); b[1] = 'N'; return b; }},
-        {"RLE4 compression", [] { Bytes b = make_bmp(5, 3); put_u32(b, 30, 2); return b; }},
-        {"8 bits a pixel", [] { Bytes b = make_bmp(5, 3); put_u16(b, 28, 8); return b; }},
-        {"1 bit a pixel", [] { Bytes b = make_bmp(5, 3); put_u16(b, 28, 1); return b; }},
-        {"width 0", [] { Bytes b = make_bmp(5, 3); put_u32(b, 18, 0); return b; }},
-        {"height 0", [] { Bytes b = make_bmp(5, 3); put_u32(b, 22, 0); return b; }},
-        {"negative width", [] { Bytes b = make_bmp(5, 3); put_u32(b, 18, -5); return b; }},
-        {"negative height (top-down)", [] { Bytes b = make_bmp(5, 3); put_u32(b, 22, -3); return b; }},
-        {"width 700", [] { Bytes b = make_bmp(700, 2); return b; }},
-        {"width 665", [] { Bytes b = make_bmp(665, 1); return b; }},
-        {"width 65541 (low half 5)", [] { Bytes b = make_bmp(5, 3); put_u32(b, 18, 65541); return b; }},
-        {"height 40000", [] { Bytes b = make_bmp(5, 3); put_u32(b, 22, 40000); return b; }},
-        {"rows one byte short", [] { Bytes b = make_bmp(5, 3); b.pop_back(); return b; }},
-        {"no rows", [] { Bytes b = make_bmp(5, 3); b.resize(118); return b; }},
-        {"short header", [] { Bytes b = make_bmp(5, 3); b.resize(117); return b; }},
+        {"bad magic",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             b[1] = 'N';
+             return b;
+         }},
+        {"RLE4 compression",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 30, 2);
+             return b;
+         }},
+        {"8 bits a pixel",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u16(b, 28, 8);
+             return b;
+         }},
+        {"1 bit a pixel",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u16(b, 28, 1);
+             return b;
+         }},
+        {"width 0",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 18, 0);
+             return b;
+         }},
+        {"height 0",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 22, 0);
+             return b;
+         }},
+        {"negative width",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 18, -5);
+             return b;
+         }},
+        {"negative height (top-down)",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 22, -3);
+             return b;
+         }},
+        {"width 700",
+         [] {
+             Bytes b = make_bmp(700, 2);
+             return b;
+         }},
+        {"width 665",
+         [] {
+             Bytes b = make_bmp(665, 1);
+             return b;
+         }},
+        {"width 65541 (low half 5)",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 18, 65541);
+             return b;
+         }},
+        {"height 40000",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             put_u32(b, 22, 40000);
+             return b;
+         }},
+        {"rows one byte short",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             b.pop_back();
+             return b;
+         }},
+        {"no rows",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             b.resize(118);
+             return b;
+         }},
+        {"short header",
+         [] {
+             Bytes b = make_bmp(5, 3);
+             b.resize(117);
+             return b;
+         }},
         {"empty file", [] { return Bytes(); }},
     };
     unsetenv("BMP");

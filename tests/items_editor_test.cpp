@@ -64,7 +64,13 @@ TEST_F(LineEditor, KeyTable) {
         {"Home then overwrite", "abc", 4, 0, {K_HOME, 'x'}, "xbc", 2},
         {"Left twice then overwrite", "abc", 4, 0, {K_LEFT, K_LEFT, 'x'}, "axc", 3},
         {"Left stops at 1", "abc", 2, 0, {K_LEFT, K_LEFT}, "abc", 1},
-        {"Right stops one past the end", "abc", 1, 0, {K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT}, "abc", 4},
+        {"Right stops one past the end",
+         "abc",
+         1,
+         0,
+         {K_RIGHT, K_RIGHT, K_RIGHT, K_RIGHT},
+         "abc",
+         4},
         {"Backspace deletes before the cursor", "abc", 4, 0, {K_BS}, "ab", 3},
         {"Backspace at 1 does nothing", "abc", 1, 0, {K_BS}, "abc", 1},
         {"Del deletes under the cursor", "abc", 2, 0, {K_DEL}, "ac", 2},
@@ -123,8 +129,9 @@ TEST_F(LineEditor, CursorShowsUnderscoreAtTheEndAndOnBlanks) {
     // The text is in the edit text colour and the rest of the field cleared
     // to the face colour.
     EXPECT_GT(count_colour_rect(style.edit_text_colour, EDIT_X, EDIT_Y, EDIT_X + 7, EDIT_Y + 7), 0);
-    EXPECT_EQ(count_colour_rect(style.face_colour, EDIT_X + 16, EDIT_Y, EDIT_X + 8 * 60 - 1, EDIT_Y + 7),
-              8 * 58 * 8);
+    EXPECT_EQ(
+        count_colour_rect(style.face_colour, EDIT_X + 16, EDIT_Y, EDIT_X + 8 * 60 - 1, EDIT_Y + 7),
+        8 * 58 * 8);
 }
 
 TEST_F(LineEditor, ScrollsToKeepTheCursorVisible) {
@@ -133,7 +140,8 @@ TEST_F(LineEditor, ScrollsToKeepTheCursorVisible) {
     EXPECT_EQ(edit("abcdefgh", 1, {K_END}, 5), "abcdefgh");
     EXPECT_EQ(cursor_cell(5), 4);
     // Nothing is drawn beyond the 5 cells except the trailing clear.
-    EXPECT_EQ(count_colour_rect(style.edit_text_colour, EDIT_X + 40, EDIT_Y, EDIT_X + 80, EDIT_Y + 7), 0);
+    EXPECT_EQ(
+        count_colour_rect(style.edit_text_colour, EDIT_X + 40, EDIT_Y, EDIT_X + 80, EDIT_Y + 7), 0);
     // Home brings back the start: the cursor is in the first cell.
     EXPECT_EQ(edit("abcdefgh", 9, {K_HOME}, 5), "abcdefgh");
     EXPECT_EQ(cursor_cell(5), 0);
@@ -141,7 +149,8 @@ TEST_F(LineEditor, ScrollsToKeepTheCursorVisible) {
 
 TEST_F(LineEditor, RecallBufferAcrossFields) {
     Widget* a = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "A", ATTR_TEXT, "old", 0);
-    Widget* b = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "B", ATTR_Y, 20, ATTR_TEXT, "xyz", 0);
+    Widget* b =
+        create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "B", ATTR_Y, 20, ATTR_TEXT, "xyz", 0);
     Widget* n = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "N", ATTR_Y, 40, ATTR_VALUE_TYPE,
                               FIELD_INTEGER, ATTR_MIN_VALUE, 0, ATTR_MAX_VALUE, 255, 0);
     open_frame(frame);
@@ -167,9 +176,9 @@ TEST_F(LineEditor, RecallBufferAcrossFields) {
 }
 
 TEST_F(LineEditor, IntegerFieldRangeLoop) {
-    Widget* f = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Level", ATTR_VALUE_TYPE,
-                              FIELD_INTEGER, ATTR_MIN_VALUE, 0, ATTR_MAX_VALUE, 255,
-                              ATTR_INT_VALUE, 42, 0);
+    Widget* f =
+        create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Level", ATTR_VALUE_TYPE, FIELD_INTEGER,
+                      ATTR_MIN_VALUE, 0, ATTR_MAX_VALUE, 255, ATTR_INT_VALUE, 42, 0);
     open_frame(frame);
     set_client_viewport(frame);
     ASSERT_STREQ(f->text, "42");
@@ -210,8 +219,8 @@ TEST_F(LineEditor, IntegerFieldRangeLoop) {
 TEST_F(LineEditor, RealAndTextFields) {
     Widget* r = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Rate", ATTR_VALUE_TYPE, FIELD_REAL,
                               ATTR_REAL_VALUE, "2.5", 0);
-    Widget* t = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Name", ATTR_Y, 20, ATTR_TEXT,
-                              "x.wav", 0);
+    Widget* t =
+        create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Name", ATTR_Y, 20, ATTR_TEXT, "x.wav", 0);
     open_frame(frame);
     set_client_viewport(frame);
     push_text("1e3\r");

@@ -18,9 +18,18 @@
 // Key codes as the event loop names them: characters 1..255, extended keys
 // 2000 + scan code.
 enum {
-    K_BS = 8, K_ENTER = 13, K_CTRL_A = 1, K_CTRL_R = 18, K_ESC = 27,
-    K_HOME = 2071, K_UP = 2072, K_LEFT = 2075, K_RIGHT = 2077, K_END = 2079,
-    K_INS = 2082, K_DEL = 2083
+    K_BS = 8,
+    K_ENTER = 13,
+    K_CTRL_A = 1,
+    K_CTRL_R = 18,
+    K_ESC = 27,
+    K_HOME = 2071,
+    K_UP = 2072,
+    K_LEFT = 2075,
+    K_RIGHT = 2077,
+    K_END = 2079,
+    K_INS = 2082,
+    K_DEL = 2083
 };
 
 inline void push_key(int code) {

@@ -1,7 +1,7 @@
 // Drawing of buttons, fields, choices and messages, their computed sizes,
 // the choice hit rules and set_label on items.
-#include <string>
 #include <unistd.h>
+#include <string>
 
 #include "items_bmp_fixture.h"
 #include "items_fixture.h"
@@ -32,20 +32,30 @@ TEST_F(ItemsTest, ComputedSizesOfEachKind) {
         int width, height;
     } rows[] = {
         {"text button", create_widget(frame, WK_BUTTON, ATTR_LABEL, "Read", 0), 36, 12},
-        {"text message", create_widget(frame, WK_MESSAGE, ATTR_LABEL, "Hello", ATTR_Y, 15, 0), 44, 12},
-        {"text field", create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Name", ATTR_Y, 30,
-                                     ATTR_DISPLAY_LENGTH, 10, 0), 36 + 84, 12},
+        {"text message", create_widget(frame, WK_MESSAGE, ATTR_LABEL, "Hello", ATTR_Y, 15, 0), 44,
+         12},
+        {"text field",
+         create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "Name", ATTR_Y, 30, ATTR_DISPLAY_LENGTH,
+                       10, 0),
+         36 + 84, 12},
         {"unlabelled field", create_widget(frame, WK_TEXT_FIELD, ATTR_Y, 45, 0), 4 + 132, 12},
-        {"choice", create_widget(frame, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_Y, 60,
-                                 ATTR_CHOICE_STRINGS, "ab", "cde", "f", nullptr, 0), 36 + 21 + 29 + 13, 12},
+        {"choice",
+         create_widget(frame, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_Y, 60, ATTR_CHOICE_STRINGS, "ab",
+                       "cde", "f", nullptr, 0),
+         36 + 21 + 29 + 13, 12},
         {"empty choice", create_widget(frame, WK_CHOICE, ATTR_Y, 75, 0), 4, 12},
-        {"image button", create_widget(frame, WK_BUTTON, ATTR_LABEL, picture.c_str(),
-                                       ATTR_BUTTON_IMAGE, 1, ATTR_Y, 90, 0), 6 + 5, 4 + 5},
-        {"image message", create_widget(frame, WK_MESSAGE, ATTR_LABEL, picture.c_str(),
-                                        ATTR_MESSAGE_IMAGE, 1, ATTR_Y, 110, 0), 6 - 1, 4 - 1},
-        {"image button without its file", create_widget(frame, WK_BUTTON, ATTR_LABEL, "none.bmp",
-                                            ATTR_BUTTON_IMAGE, 1, ATTR_Y, 130, ATTR_WIDTH, 30,
-                                            ATTR_HEIGHT, 20, 0), 30, 20},
+        {"image button",
+         create_widget(frame, WK_BUTTON, ATTR_LABEL, picture.c_str(), ATTR_BUTTON_IMAGE, 1, ATTR_Y,
+                       90, 0),
+         6 + 5, 4 + 5},
+        {"image message",
+         create_widget(frame, WK_MESSAGE, ATTR_LABEL, picture.c_str(), ATTR_MESSAGE_IMAGE, 1,
+                       ATTR_Y, 110, 0),
+         6 - 1, 4 - 1},
+        {"image button without its file",
+         create_widget(frame, WK_BUTTON, ATTR_LABEL, "none.bmp", ATTR_BUTTON_IMAGE, 1, ATTR_Y, 130,
+                       ATTR_WIDTH, 30, ATTR_HEIGHT, 20, 0),
+         30, 20},
     };
     // Drawn twice: the sizes do not grow.
     for (int pass = 0; pass < 2; pass++) {
@@ -92,8 +102,8 @@ TEST_F(ItemsTest, ButtonsRaisedAndPressed) {
 }
 
 TEST_F(ItemsTest, FieldTextSitsAboveItsLabelOnAnUnderline) {
-    Widget* f = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "N", ATTR_Y, 60, ATTR_DISPLAY_LENGTH,
-                              4, ATTR_TEXT, "abcdefg", ATTR_FOREGROUND, 4, 0);
+    Widget* f = create_widget(frame, WK_TEXT_FIELD, ATTR_LABEL, "N", ATTR_Y, 60,
+                              ATTR_DISPLAY_LENGTH, 4, ATTR_TEXT, "abcdefg", ATTR_FOREGROUND, 4, 0);
     open_frame(frame);
     ASSERT_EQ(f->width, 12 + 36);
     // Label at (3, 63); text from (15, 60), 4 characters; underline box
@@ -133,8 +143,9 @@ TEST_F(ItemsTest, NumericFieldsShowTheirValueAtEachDrawing) {
 }
 
 TEST_F(ItemsTest, ChoicesShowTheirSelection) {
-    Widget* e = create_widget(frame, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_CHOICE_STRINGS, "ab", "cde",
-                              "f", nullptr, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 2, 0);
+    Widget* e =
+        create_widget(frame, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_CHOICE_STRINGS, "ab", "cde", "f",
+                      nullptr, ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 2, 0);
     // String boxes start at 36, 57 and 86; a box is its string's width + 4.
     struct Row {
         int exclusive, value;
@@ -160,8 +171,8 @@ TEST_F(ItemsTest, ChoicesShowTheirSelection) {
 }
 
 TEST_F(ItemsTest, ChoiceHitRules) {
-    Widget* c = create_widget(frame, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_CHOICE_STRINGS, "ab", "cde",
-                              "f", nullptr, 0);
+    Widget* c = create_widget(frame, WK_CHOICE, ATTR_LABEL, "Mode", ATTR_CHOICE_STRINGS, "ab",
+                              "cde", "f", nullptr, 0);
     open_frame(frame);
     // Label 0..36, strings up to 57, 86 and 99; beyond the last string
     // counts as the last.
@@ -170,7 +181,7 @@ TEST_F(ItemsTest, ChoiceHitRules) {
         int exclusive_value;  // from 0
         int toggle_value;     // from 0
     } rows[] = {
-        {0, 0, 0}, {36, 0, 0}, {37, 1, 1}, {57, 1, 1}, {58, 2, 2},
+        {0, 0, 0},  {36, 0, 0}, {37, 1, 1}, {57, 1, 1},  {58, 2, 2},
         {86, 2, 2}, {87, 3, 4}, {99, 3, 4}, {400, 3, 4},
     };
     for (const Row& r : rows) {
@@ -219,7 +230,8 @@ TEST_F(ItemsTest, LabelPressOnAChoiceOnlyNotifies) {
 }
 
 TEST_F(ItemsTest, SetLabelRepaintsOverTheOldRectangle) {
-    Widget* b = create_widget(frame, WK_BUTTON, ATTR_LABEL, "A longer label", ATTR_X, 10, ATTR_Y, 10, 0);
+    Widget* b =
+        create_widget(frame, WK_BUTTON, ATTR_LABEL, "A longer label", ATTR_X, 10, ATTR_Y, 10, 0);
     Widget* other = create_widget(nullptr, WK_FRAME, ATTR_X, 300, ATTR_Y, 300, 0);
     open_frame(frame);
     ASSERT_EQ(b->width, 116);
@@ -269,7 +281,8 @@ TEST_F(ItemsTest, ImageButtonKeepsItsPictureWhenPressed) {
     auto wrong_picture_pixels = [] {
         int wrong = 0;
         for (int y = 0; y < 4; y++)
-            for (int x = 0; x < 6; x++) wrong += client_pixel(43 + x, 53 + y) != fixture_colour(x, y);
+            for (int x = 0; x < 6; x++)
+                wrong += client_pixel(43 + x, 53 + y) != fixture_colour(x, y);
         return wrong;
     };
     // The picture 3 pixels inside a box of 11 by 9 that is not filled.

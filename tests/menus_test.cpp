@@ -52,8 +52,8 @@ struct MenuTest : ::testing::Test {
         // Title "Opt", longest item 5 characters: 8 x 5 + 4 + 16 (a submenu
         // mark) = 60 wide, 8 x 3 + 16 = 40 high.
         menu = create_widget(nullptr, WK_MENU, ATTR_LABEL, "Opt", ATTR_MENU_STRINGS, "Alpha",
-                             "Beta", "Gamma", nullptr, ATTR_SUBMENU, 1, submenu,
-                             ATTR_NOTIFY_PROC, record_call, 0);
+                             "Beta", "Gamma", nullptr, ATTR_SUBMENU, 1, submenu, ATTR_NOTIFY_PROC,
+                             record_call, 0);
     }
 
     // The first step is taken by the pop-up's wait for the buttons to come
@@ -79,7 +79,7 @@ struct Case {
     const char* name;
     int selected_before;
     const char* steps;
-    int calls;              // notify calls, each with the root menu
+    int calls;  // notify calls, each with the root menu
     int selected_after;
 };
 
@@ -87,8 +87,8 @@ struct Case {
 
 TEST_F(MenuTest, ChooseAndCancel) {
     const Case cases[] = {
-        {"left press on an item chooses it", 0,
-         "move 100 100\nmove 120 124\ndown left\nup left\n", 1, 2},
+        {"left press on an item chooses it", 0, "move 100 100\nmove 120 124\ndown left\nup left\n",
+         1, 2},
         {"left press outside chooses the highlighted item", 0,
          "move 100 100\nmove 120 124\nmove 300 300\ndown left\nup left\n", 1, 2},
         {"the item selected before is chosen without moving over it", 3,
@@ -101,8 +101,8 @@ TEST_F(MenuTest, ChooseAndCancel) {
          "move 100 100\nmove 120 116\ndown right\nup right\ndown left\nup left\n", 1, 1},
         {"middle press cancels, the highlight stays", 0,
          "move 100 100\nmove 120 132\ndown middle\nup middle\n", 0, 3},
-        {"shifted press cancels", 0,
-         "move 100 100\nmove 120 132\nshift on\ndown left\nup left\n", 0, 3},
+        {"shifted press cancels", 0, "move 100 100\nmove 120 132\nshift on\ndown left\nup left\n",
+         0, 3},
         {"caps lock makes a press cancel", 0,
          "move 100 100\nmove 120 132\ncaps on\ndown right\nup right\n", 0, 3},
         {"the right edge is outside", 0,
@@ -127,8 +127,9 @@ TEST_F(MenuTest, ChooseAndCancel) {
 TEST_F(MenuTest, SubmenuChoiceCallsTheSubmenuOnceAfterBothAreGone) {
     // Right press on Beta opens Sub at (120, 124); its item 1 row starts at
     // y 124 + 15.
-    EXPECT_EQ(popup(menu, "move 100 100\nmove 120 124\ndown right\nup right\n"
-                          "move 130 140\ndown left\nup left\nmove 50 50\n"),
+    EXPECT_EQ(popup(menu,
+                    "move 100 100\nmove 120 124\ndown right\nup right\n"
+                    "move 130 140\ndown left\nup left\nmove 50 50\n"),
               SPARE_COUNT);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].menu, submenu);
@@ -138,8 +139,9 @@ TEST_F(MenuTest, SubmenuChoiceCallsTheSubmenuOnceAfterBothAreGone) {
 }
 
 TEST_F(MenuTest, SubmenuCancelReturnsToTheParent) {
-    EXPECT_EQ(popup(menu, "move 100 100\nmove 120 124\ndown right\nup right\n"
-                          "down middle\nup middle\nmove 50 50\ndown left\nup left\n"),
+    EXPECT_EQ(popup(menu,
+                    "move 100 100\nmove 120 124\ndown right\nup right\n"
+                    "down middle\nup middle\nmove 50 50\ndown left\nup left\n"),
               SPARE_COUNT);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].menu, menu);
@@ -155,7 +157,8 @@ TEST_F(MenuTest, NearTheBottomRightTheMenuMovesOntoTheScreen) {
     for (const Row& r : rows) {
         calls.clear();
         menu->selected = 0;
-        std::string steps = "move 630 470\nmove 585 " + std::to_string(r.y) + "\ndown left\nup left\n";
+        std::string steps =
+            "move 630 470\nmove 585 " + std::to_string(r.y) + "\ndown left\nup left\n";
         EXPECT_EQ(popup(menu, steps), SPARE_COUNT);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].selected, r.selected);
@@ -164,9 +167,9 @@ TEST_F(MenuTest, NearTheBottomRightTheMenuMovesOntoTheScreen) {
 
 TEST_F(MenuTest, ATitleLongerThanTheItemsSetsTheWidth) {
     // 17 characters: 8 x 17 + 4 = 140 wide, so x 100 + 139 is still inside.
-    Widget* wide = create_widget(nullptr, WK_MENU, ATTR_LABEL, "A much wider name",
-                                 ATTR_MENU_STRINGS, "A", "B", nullptr,
-                                 ATTR_NOTIFY_PROC, record_call, 0);
+    Widget* wide =
+        create_widget(nullptr, WK_MENU, ATTR_LABEL, "A much wider name", ATTR_MENU_STRINGS, "A",
+                      "B", nullptr, ATTR_NOTIFY_PROC, record_call, 0);
     EXPECT_EQ(popup(wide, "move 100 100\nmove 239 116\ndown left\nup left\n"), SPARE_COUNT);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].selected, 1);
@@ -185,7 +188,8 @@ static bool load_shot(const std::string& path, std::vector<unsigned char>* pixel
         pixels->resize(SCREEN_WIDTH * SCREEN_HEIGHT);
         for (int y = 0; y < SCREEN_HEIGHT; y++)
             std::memcpy(&(*pixels)[y * SCREEN_WIDTH],
-                        static_cast<unsigned char*>(surface->pixels) + y * surface->pitch, SCREEN_WIDTH);
+                        static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
+                        SCREEN_WIDTH);
     }
     SDL_FreeSurface(surface);
     return indexed;
@@ -225,9 +229,7 @@ TEST_F(MenuTest, DrawsPanelTitleItemsAndHighlight) {
     EXPECT_GT(count_in(p, 0, 103, 103, 126, 110), 0);
     EXPECT_EQ(count_in(p, 7, 103, 103, 126, 110) + count_in(p, 0, 103, 103, 126, 110), 24 * 8);
     // Alpha black, Beta white (the highlight), Gamma black.
-    const struct {
-        int top, length, colour;
-    } rows[] = {{115, 5, 0}, {123, 4, 15}, {131, 5, 0}};
+    const struct { int top, length, colour; } rows[] = {{115, 5, 0}, {123, 4, 15}, {131, 5, 0}};
     for (const auto& r : rows) {
         int right = 103 + 8 * r.length - 1;
         int ink = count_in(p, r.colour, 103, r.top, right, r.top + 7);
@@ -258,15 +260,16 @@ TEST_F(MenuTest, NotAMenuDoesNothing) {
 }
 
 TEST_F(MenuTest, ARightPressOnAFramePopsItsMenuUpFromTheMainLoop) {
-    Widget* frame = create_widget(nullptr, WK_FRAME, ATTR_WIDTH, 400, ATTR_HEIGHT, 400,
-                                       ATTR_MENU, menu, 0);
+    Widget* frame =
+        create_widget(nullptr, WK_FRAME, ATTR_WIDTH, 400, ATTR_HEIGHT, 400, ATTR_MENU, menu, 0);
     menu->notify_proc = [](Widget* m) {
         record_call(m);
         quit_requested = 1;
     };
     std::string error;
     ASSERT_TRUE(script_load(std::string("move 300 300\nmove 200 200\ndown right\nup right\n"
-                                        "move 220 224\ndown left\nup left\n") + SPARE_STEPS,
+                                        "move 220 224\ndown left\nup left\n") +
+                                SPARE_STEPS,
                             &error))
         << error;
     {

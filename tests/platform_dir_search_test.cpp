@@ -14,7 +14,7 @@
 namespace {
 
 class DirSearch : public testing::Test {
-protected:
+  protected:
     std::string dir;
 
     void SetUp() override {
@@ -110,13 +110,15 @@ TEST(FnSplit, Parts) {
         const char* ext;
         int flags;
     } cases[] = {
-        {"sounds/*.wav", "sounds/", "*", ".wav", FNS_WILDCARDS | FNS_DIRECTORY | FNS_FILENAME | FNS_EXTENSION},
+        {"sounds/*.wav", "sounds/", "*", ".wav",
+         FNS_WILDCARDS | FNS_DIRECTORY | FNS_FILENAME | FNS_EXTENSION},
         {"/a/b.c/x", "/a/b.c/", "x", "", FNS_DIRECTORY | FNS_FILENAME},
         {"x.tar.gz", "", "x.tar", ".gz", FNS_FILENAME | FNS_EXTENSION},
         {".profile", "", ".profile", "", FNS_FILENAME},
         {"dir/", "dir/", "", "", FNS_DIRECTORY},
         {"", "", "", "", 0},
-        {"C:\\SOUNDS\\*.WAV", "", "C:\\SOUNDS\\*", ".WAV", FNS_WILDCARDS | FNS_FILENAME | FNS_EXTENSION},
+        {"C:\\SOUNDS\\*.WAV", "", "C:\\SOUNDS\\*", ".WAV",
+         FNS_WILDCARDS | FNS_FILENAME | FNS_EXTENSION},
     };
     for (const auto& c : cases) {
         char drive[MAXDRIVE] = "?", dir[MAXDIR], name[MAXFILE], ext[MAXEXT];

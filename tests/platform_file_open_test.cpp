@@ -46,16 +46,11 @@ TEST_F(FileOpen, OnlyRegularFilesOpenAndNothingWaits) {
         std::string name;
         OpenFailure why;
     } cases[] = {
-        {path("plain"), OPEN_OK},
-        {path("to_plain"), OPEN_OK},
-        {path("pipe"), OPEN_NOT_REGULAR},
-        {path("to_pipe"), OPEN_NOT_REGULAR},
-        {path("folder"), OPEN_NOT_REGULAR},
-        {"/dev/null", OPEN_NOT_REGULAR},
-        {"/dev/zero", OPEN_NOT_REGULAR},
-        {path("missing"), OPEN_MISSING},
-        {path("dangling"), OPEN_MISSING},
-        {"", OPEN_MISSING},
+        {path("plain"), OPEN_OK},           {path("to_plain"), OPEN_OK},
+        {path("pipe"), OPEN_NOT_REGULAR},   {path("to_pipe"), OPEN_NOT_REGULAR},
+        {path("folder"), OPEN_NOT_REGULAR}, {"/dev/null", OPEN_NOT_REGULAR},
+        {"/dev/zero", OPEN_NOT_REGULAR},    {path("missing"), OPEN_MISSING},
+        {path("dangling"), OPEN_MISSING},   {"", OPEN_MISSING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

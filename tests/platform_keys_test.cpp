@@ -93,9 +93,9 @@ TEST(KeyTranslation, TextTakesThePressedKeysScanCode) {
 TEST(KeyTranslation, UsLayoutScanCodes) {
     const struct {
         int character, scan_code;
-    } cases[] = {{'a', 30}, {'A', 30}, {'z', 44}, {'1', 2}, {'!', 2}, {'0', 11},
-                 {'#', 4},  {'.', 52}, {'/', 53}, {'?', 53}, {'\\', 43}, {' ', 57},
-                 {'~', 41}, {'\t', 0}, {0xe9, 0}};
+    } cases[] = {{'a', 30},  {'A', 30}, {'z', 44}, {'1', 2},  {'!', 2},
+                 {'0', 11},  {'#', 4},  {'.', 52}, {'/', 53}, {'?', 53},
+                 {'\\', 43}, {' ', 57}, {'~', 41}, {'\t', 0}, {0xe9, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(c.scan_code, us_scan_code_for_character(c.character)) << c.character;
 }
@@ -103,7 +103,7 @@ TEST(KeyTranslation, UsLayoutScanCodes) {
 // getch gives an extended key as 0 and then its scan code; kbhit sees the
 // second byte waiting.
 TEST(ConsoleKeys, ExtendedKeysComeInTwoReads) {
-    host_push_key(72, 0);   // Up
+    host_push_key(72, 0);  // Up
     host_push_key(30, 'a');
     EXPECT_NE(0, kbhit());
     EXPECT_EQ(0, getch());

@@ -120,10 +120,11 @@ TEST(Script, TypeIsOneCharacterAPoll) {
 
 TEST(Script, NamedKeysGiveTheirScanCodes) {
     std::string error;
-    ASSERT_TRUE(script_load("key Enter\nkey Esc\nkey Space\nkey Up\nkey PgDn\nkey F1\n"
-                            "key Ctrl+R\nkey #\nkey Del\n",
-                            &error));
-    const int expected[] = {(28 << 8) | 13, (1 << 8) | 27, (57 << 8) | 32, 72 << 8, 81 << 8,
+    ASSERT_TRUE(
+        script_load("key Enter\nkey Esc\nkey Space\nkey Up\nkey PgDn\nkey F1\n"
+                    "key Ctrl+R\nkey #\nkey Del\n",
+                    &error));
+    const int expected[] = {(28 << 8) | 13, (1 << 8) | 27,  (57 << 8) | 32, 72 << 8, 81 << 8,
                             59 << 8,        (19 << 8) | 18, (4 << 8) | '#', 83 << 8};
     for (int word : expected) {
         input_poll();
@@ -152,9 +153,8 @@ TEST(Script, EveryShotKeepsItsOwnNameAmongOtherSteps) {
     std::remove(second.c_str());
     std::string error;
     // Windows line ends and comments after the name change nothing.
-    ASSERT_TRUE(script_load("shot " + first + " # the first\r\nmove 639 479\r\nshot " + second +
-                                "\r\nkey Esc",
-                            &error))
+    ASSERT_TRUE(script_load(
+        "shot " + first + " # the first\r\nmove 639 479\r\nshot " + second + "\r\nkey Esc", &error))
         << error;
     EXPECT_EQ(4, script_steps_left());
     input_poll();

@@ -47,7 +47,8 @@ TEST(ReadmePictures, EachIsWhatItsSessionShowsNow) {
         SCOPED_TRACE(name);
         TempFolder folder;
         for (const char* sample : {"x.wav", "x16.wav", "filter1.mul", "sonolyx.xpl"})
-            fs::copy_file(fs::path(SONOLYX_BINARY_DIR "/samples") / sample, fs::path(folder.path) / sample);
+            fs::copy_file(fs::path(SONOLYX_BINARY_DIR "/samples") / sample,
+                          fs::path(folder.path) / sample);
         std::string script;
         {
             FILE* f = std::fopen(session.c_str(), "rb");

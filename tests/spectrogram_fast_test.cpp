@@ -337,8 +337,8 @@ TEST_F(FastPaintTest, RowsOnlyTheLastBinReachesOverRandomSettings) {
     const double budget = 2e6;  // columns x n per case, as above
     for (int round = 0; round < 240; round++) {
         const int n = 1 << uniform(2, 14);
-        const int shift = pick({1, std::max(1, n / 16), std::max(1, n / 8), std::max(1, n / 2), n,
-                                uniform(1, n)});
+        const int shift = pick(
+            {1, std::max(1, n / 16), std::max(1, n / 8), std::max(1, n / 2), n, uniform(1, n)});
         const int width = pick({1, 2, 2});
         const double rate = pick({8000.0, 11025.0, 44100.0});
         const long most = std::max(8L, (long)(budget / (n + 64)));

@@ -69,8 +69,7 @@ struct SpectrumTest : ::testing::Test {
         spectrum_band.dragging = 0;
         show_grid = 1;
         int word;
-        while (host_pop_key(&word)) {
-        }
+        while (host_pop_key(&word)) {}
     }
 
     // Reads the file as the Read button does, then sets the Spectrogram
@@ -267,7 +266,8 @@ TEST_F(SpectrumTest, FirstSampleIsCorrectedBeforeTheBlockIsRead) {
         sp_first_sample->real_value = c.given;
         list();
         EXPECT_EQ(c.corrected, sp_first_sample->real_value);
-        EXPECT_EQ(0, transcript.find(std::string("Signal") + (c.title + 8))) << transcript.substr(0, 40);
+        EXPECT_EQ(0, transcript.find(std::string("Signal") + (c.title + 8)))
+            << transcript.substr(0, 40);
     }
 }
 
@@ -330,9 +330,10 @@ TEST_F(SpectrumTest, BlocksOfOneAndTwoSamples) {
     transcript.clear();
     sg_fft_length->int_value = 2;
     list();
-    EXPECT_EQ("Signal at samples 1-2\nf[0]=300\nf[1]=100\nSpectrum at samples 1-2\n"
-              "F[0]: 200 0j |F|=200\n",
-              transcript);
+    EXPECT_EQ(
+        "Signal at samples 1-2\nf[0]=300\nf[1]=100\nSpectrum at samples 1-2\n"
+        "F[0]: 200 0j |F|=200\n",
+        transcript);
     plot();
     EXPECT_STREQ("Spectrum at samples 1-2", spectrum_frame->label);
 }
@@ -431,8 +432,8 @@ TEST_F(SpectrumTest, EveryKeyOnEveryScale) {
     const struct {
         int scale;
         int code;
-        double a_min, a_max;          // before
-        double want_min, want_max;    // after
+        double a_min, a_max;        // before
+        double want_min, want_max;  // after
     } amplitude_cases[] = {
         {SCALE_LINEAR, '+', 10, 110, 10, 60},
         {SCALE_LINEAR, '-', 10, 110, 10, 210},
@@ -467,7 +468,7 @@ TEST_F(SpectrumTest, EveryKeyOnEveryScale) {
         int code;
         double f_min, f_max, first;  // after, from 1000..3000 and sample 500
     } other_cases[] = {
-        {',', 500, 2500, 500}, {'<', 500, 2500, 500}, {'.', 1500, 3500, 500},
+        {',', 500, 2500, 500},  {'<', 500, 2500, 500},  {'.', 1500, 3500, 500},
         {'>', 1500, 3500, 500}, {'a', 1000, 2000, 500}, {'A', 1000, 2000, 500},
         {'r', 1000, 5000, 500}, {'R', 1000, 5000, 500}, {'[', 1000, 3000, 372},
         {']', 1000, 3000, 628}, {'{', 1000, 3000, 499}, {'}', 1000, 3000, 501},
@@ -545,7 +546,8 @@ TEST_F(SpectrumTest, SpaceWritesTheReadOutAtTheTopLeft) {
         EXPECT_GT(white, 20);
         EXPECT_EQ(1, spectrum_drawn);
         // Below the box the plot is as it was.
-        size_t below = (size_t)(spectrum_frame->y + spectrum_canvas->y + 23 + TOP + 9) * SCREEN_WIDTH;
+        size_t below =
+            (size_t)(spectrum_frame->y + spectrum_canvas->y + 23 + TOP + 9) * SCREEN_WIDTH;
         Screen after = screen();
         EXPECT_TRUE(std::equal(before.begin() + below, before.end(), after.begin() + below));
     }
@@ -615,10 +617,10 @@ TEST_F(SpectrumTest, TheBandFollowsThePointerInXor) {
     plot();
     event(EV_LEFT_PRESS, 100, 50, 1);
     event(EV_DRAG, 180, 120, 1);
-    EXPECT_EQ(WHITE, pixel(140, 50));   // top edge
-    EXPECT_EQ(WHITE, pixel(180, 90));   // right edge
+    EXPECT_EQ(WHITE, pixel(140, 50));  // top edge
+    EXPECT_EQ(WHITE, pixel(180, 90));  // right edge
     event(EV_DRAG, 150, 80, 1);
-    EXPECT_EQ(BLACK, pixel(170, 50));   // the old edge is gone
+    EXPECT_EQ(BLACK, pixel(170, 50));  // the old edge is gone
     EXPECT_EQ(WHITE, pixel(150, 65));
 }
 

@@ -10,24 +10,26 @@ namespace {
 // (160, 150), its "Plot spectrum" item, and the Spectrum parameters
 // window's Plot and List buttons.
 const char* SCRIPT =
-    "click 24 43\n"             // Files: Read x.wav
+    "click 24 43\n"  // Files: Read x.wav
     "move 160 150\n"
     "down right\n"
     "up right\n"
-    "click 200 193\n"           // Options: Plot spectrum
-    "click 280 124\n"           // Plot
-    "move 150 130\n"            // over the Spectrum canvas
-    "key ]\n"                   // one Shift step on
+    "click 200 193\n"  // Options: Plot spectrum
+    "click 280 124\n"  // Plot
+    "move 150 130\n"   // over the Spectrum canvas
+    "key ]\n"          // one Shift step on
     "move 160 150\n"
     "down right\n"
     "up right\n"
     "click 200 193\n"
-    "click 318 124\n"           // List
+    "click 318 124\n"  // List
     "quit\n";
 
 TEST(SpectrumSession, PlotAKeyOverThePlotAndList) {
     TempFolder folder;
-    ASSERT_EQ(0, std::system(("cd '" + folder.path + "' && '" SONOLYX_BINARY_DIR "/make-samples'").c_str()));
+    ASSERT_EQ(
+        0,
+        std::system(("cd '" + folder.path + "' && '" SONOLYX_BINARY_DIR "/make-samples'").c_str()));
     int status = -1;
     std::string said = after_banner(run_session(folder, SCRIPT, &status));
     EXPECT_EQ(0, status);

@@ -38,16 +38,16 @@ struct TextWindowTest : ::testing::Test {
 
     void make_window(int capacity) {
         style.text_window_capacity = capacity;
-        frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Messages", ATTR_X, FRAME_X,
-                                   ATTR_Y, FRAME_Y, ATTR_WIDTH, 310, ATTR_HEIGHT,
-                                   27 + WINDOW_HEIGHT, 0);
+        frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Messages", ATTR_X, FRAME_X, ATTR_Y,
+                              FRAME_Y, ATTR_WIDTH, 310, ATTR_HEIGHT, 27 + WINDOW_HEIGHT, 0);
         window = create_widget(frame, WK_TEXT_WINDOW, 0);
         ASSERT_NE(window, nullptr);
     }
 
     std::string kept() const {
         std::string s;
-        for (int p = window->ring_start; p != window->ring_end; p = p == window->capacity ? 0 : p + 1)
+        for (int p = window->ring_start; p != window->ring_end;
+             p = p == window->capacity ? 0 : p + 1)
             s += window->buffer[p];
         return s;
     }
@@ -316,8 +316,9 @@ TEST_F(TextWindowTest, AClickOnTheUpArrowThroughTheMainLoopScrolls) {
     ASSERT_EQ(window->top_pos, 168);
     // The up arrow at window (width - 5, 5); then a middle press on the
     // title bar closes the only frame and ends the loop.
-    std::string script = "move 300 300\nclick " + std::to_string(WINDOW_X + window->width - 5) + " " +
-                         std::to_string(WINDOW_Y + 5) + "\nmove 100 " + std::to_string(FRAME_Y + 10) +
+    std::string script = "move 300 300\nclick " + std::to_string(WINDOW_X + window->width - 5) +
+                         " " + std::to_string(WINDOW_Y + 5) + "\nmove 100 " +
+                         std::to_string(FRAME_Y + 10) +
                          "\ndown middle\nup middle\nmove 1 1\nmove 2 2\n";
     std::string error;
     ASSERT_TRUE(script_load(script, &error)) << error;

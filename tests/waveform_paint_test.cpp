@@ -55,9 +55,7 @@ struct PaintTest : ::testing::Test {
         open_frame(waveform_frame);
         host_input.key_count = 0;
     }
-    void TearDown() override {
-        close_wav_stream();
-    }
+    void TearDown() override { close_wav_stream(); }
     void read(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(folder.write(name, bytes));
         std::snprintf(files_file_name->text, LABEL_SIZE, "%s", name.c_str());
@@ -146,7 +144,8 @@ TEST_F(PaintTest, WideSamplesShowByTheirTopSixteenBits) {
         EXPECT_EQ(32767, wf_max_signal->real_value);
         EXPECT_EQ(2999, wf_segments->real_value);
         paint();
-        EXPECT_EQ(0, std::memcmp(sixteen_bits.pixels, framebuffer.pixels, sizeof framebuffer.pixels));
+        EXPECT_EQ(0,
+                  std::memcmp(sixteen_bits.pixels, framebuffer.pixels, sizeof framebuffer.pixels));
     }
 }
 

@@ -215,11 +215,14 @@ TEST_F(WaveformSession, ApplyShowsTheWholeFileWithGridAxesAndLabels) {
     // Dotted grid lines at -100, 0 and 100 (step 100 for a span of 255):
     // rows 179, 102 and 24; columns of 10000, 20000 and 30000.
     for (int row : {24, 179})
-        EXPECT_GT([&] {
-            int n = 0;
-            for (int px = LEFT + 1; px <= RIGHT; px++) n += at(s, px, row) == LIGHTGRAY;
-            return n;
-        }(), 100) << row;
+        EXPECT_GT(
+            [&] {
+                int n = 0;
+                for (int px = LEFT + 1; px <= RIGHT; px++) n += at(s, px, row) == LIGHTGRAY;
+                return n;
+            }(),
+            100)
+            << row;
     for (double v : {10000.0, 20000.0, 30000.0}) {
         int column = (int)std::floor(LEFT + (v - 1) / 35279 * (RIGHT - LEFT) + 0.5);
         int n = 0;
@@ -256,10 +259,11 @@ TEST_F(WaveformSession, ApplyShowsTheWholeFileWithGridAxesAndLabels) {
 // Every key of the table, each over the plot at (300, 120), which is
 // pixel (294, 97) of the canvas; "S" also left of the plot area.
 TEST_F(WaveformSession, TheKeysChangeTheFieldsAndRepaint) {
-    std::string keys = "move 300 120\nkey A\nkey a\nkey R\nkey .\nmove 36 120\nkey S\n"
-                       "move 300 120\nkey >\nkey ,\nkey <\nkey +\nkey -\nkey Up\nkey Down\n"
-                       "key G\nkey g\nkey S\nclick 106 120 middle\nmove 16 120\nkey s\n"
-                       "move 300 120\nkey Space\nkey x\n";
+    std::string keys =
+        "move 300 120\nkey A\nkey a\nkey R\nkey .\nmove 36 120\nkey S\n"
+        "move 300 120\nkey >\nkey ,\nkey <\nkey +\nkey -\nkey Up\nkey Down\n"
+        "key G\nkey g\nkey S\nclick 106 120 middle\nmove 16 120\nkey s\n"
+        "move 300 120\nkey Space\nkey x\n";
     for (int i = 0; i < 15; i++) keys += "key A\n";
     run(read_and_apply() + keys);
 
@@ -271,23 +275,61 @@ TEST_F(WaveformSession, TheKeysChangeTheFieldsAndRepaint) {
     };
     auto same = [](Fields f) { return f; };
     const Expected table[] = {
-        {'A', "A halves Segments", true, [](Fields f) { f.segments = std::floor(f.segments / 2); return f; }},
-        {'a', "lower case a as A", true, [](Fields f) { f.segments = std::floor(f.segments / 2); return f; }},
-        {'R', "R doubles Segments", true, [](Fields f) { f.segments *= 2; return f; }},
-        {'.', ". moves on a quarter", true, [](Fields f) { f.first += std::trunc(f.segments / 4); return f; }},
+        {'A', "A halves Segments", true,
+         [](Fields f) {
+             f.segments = std::floor(f.segments / 2);
+             return f;
+         }},
+        {'a', "lower case a as A", true,
+         [](Fields f) {
+             f.segments = std::floor(f.segments / 2);
+             return f;
+         }},
+        {'R', "R doubles Segments", true,
+         [](Fields f) {
+             f.segments *= 2;
+             return f;
+         }},
+        {'.', ". moves on a quarter", true,
+         [](Fields f) {
+             f.first += std::trunc(f.segments / 4);
+             return f;
+         }},
         {'S', "S left of the plot area", false, same},
-        {'>', "> as .", true, [](Fields f) { f.first += std::trunc(f.segments / 4); return f; }},
-        {',', ", moves back a quarter", true, [](Fields f) { f.first -= std::trunc(f.segments / 4); return f; }},
-        {'<', "< as ,", true, [](Fields f) { f.first -= std::trunc(f.segments / 4); return f; }},
-        {'+', "+ halves the range from the top", true, [](Fields f) { f.max_signal = (f.max_signal + f.min_signal) / 2; return f; }},
-        {'-', "- doubles it", true, [](Fields f) { f.max_signal = 2 * f.max_signal - f.min_signal; return f; }},
-        {EV_EXTENDED_KEY + 72, "Up moves both limits up a quarter", true, [](Fields f) {
+        {'>', "> as .", true,
+         [](Fields f) {
+             f.first += std::trunc(f.segments / 4);
+             return f;
+         }},
+        {',', ", moves back a quarter", true,
+         [](Fields f) {
+             f.first -= std::trunc(f.segments / 4);
+             return f;
+         }},
+        {'<', "< as ,", true,
+         [](Fields f) {
+             f.first -= std::trunc(f.segments / 4);
+             return f;
+         }},
+        {'+', "+ halves the range from the top", true,
+         [](Fields f) {
+             f.max_signal = (f.max_signal + f.min_signal) / 2;
+             return f;
+         }},
+        {'-', "- doubles it", true,
+         [](Fields f) {
+             f.max_signal = 2 * f.max_signal - f.min_signal;
+             return f;
+         }},
+        {EV_EXTENDED_KEY + 72, "Up moves both limits up a quarter", true,
+         [](Fields f) {
              double d = (f.max_signal - f.min_signal) / 4;
              f.max_signal += d;
              f.min_signal += d;
              return f;
          }},
-        {EV_EXTENDED_KEY + 80, "Down moves them down", true, [](Fields f) {
+        {EV_EXTENDED_KEY + 80, "Down moves them down", true,
+         [](Fields f) {
              double d = (f.max_signal - f.min_signal) / 4;
              f.max_signal -= d;
              f.min_signal -= d;

@@ -74,14 +74,35 @@ std::vector<int> make_signal(Random& r, long long count, int width, Shape* shape
 void pick_limits(Random& r, int full, double* min_signal, double* max_signal) {
     double a = real(r, -full - 1.0, full), b = real(r, -full - 1.0, full);
     switch (uniform(r, 0, 7)) {
-    case 0: *min_signal = -full - 1; *max_signal = full; break;
-    case 1: *min_signal = std::min(a, b); *max_signal = std::max(a, b); break;
-    case 2: *min_signal = std::max(a, b); *max_signal = std::min(a, b); break;
+    case 0:
+        *min_signal = -full - 1;
+        *max_signal = full;
+        break;
+    case 1:
+        *min_signal = std::min(a, b);
+        *max_signal = std::max(a, b);
+        break;
+    case 2:
+        *min_signal = std::max(a, b);
+        *max_signal = std::min(a, b);
+        break;
     case 3: *min_signal = *max_signal = std::floor(a); break;
-    case 4: *min_signal = a; *max_signal = a + 1e-3; break;
-    case 5: *min_signal = -1e12; *max_signal = 1e12; break;
-    case 6: *min_signal = a; *max_signal = std::numeric_limits<double>::quiet_NaN(); break;
-    default: *min_signal = std::floor(a / 4); *max_signal = std::floor(b / 4) + full; break;
+    case 4:
+        *min_signal = a;
+        *max_signal = a + 1e-3;
+        break;
+    case 5:
+        *min_signal = -1e12;
+        *max_signal = 1e12;
+        break;
+    case 6:
+        *min_signal = a;
+        *max_signal = std::numeric_limits<double>::quiet_NaN();
+        break;
+    default:
+        *min_signal = std::floor(a / 4);
+        *max_signal = std::floor(b / 4) + full;
+        break;
     }
 }
 
@@ -187,8 +208,8 @@ struct TraceTest : ::testing::Test {
                       "round %d: %d-byte samples, shape %d, %lld samples (%lld promised), "
                       "canvas %dx%d at %d,%d, limits %g..%g, first %g, segments %g",
                       round, width, (int)shape, count, promised, waveform_canvas->width,
-                      waveform_canvas->height, view_x, view_y, f.min_signal, f.max_signal,
-                      f.first, f.segments);
+                      waveform_canvas->height, view_x, view_y, f.min_signal, f.max_signal, f.first,
+                      f.segments);
         *what = text;
 
         set_fields(f);

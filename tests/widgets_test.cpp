@@ -67,10 +67,10 @@ TEST(CreateWidget, ListStringsStopAtTwenty) {
     Widget* frame = create_widget(nullptr, WK_FRAME, 0);
     const char* s[22] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
                          "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v"};
-    Widget* choice = create_widget(
-        frame, WK_CHOICE, ATTR_CHOICE_STRINGS, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7],
-        s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15], s[16], s[17], s[18], s[19], s[20],
-        s[21], nullptr, ATTR_CHOICE_VALUE, 3, 0);
+    Widget* choice =
+        create_widget(frame, WK_CHOICE, ATTR_CHOICE_STRINGS, s[0], s[1], s[2], s[3], s[4], s[5],
+                      s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15], s[16],
+                      s[17], s[18], s[19], s[20], s[21], nullptr, ATTR_CHOICE_VALUE, 3, 0);
     EXPECT_EQ(choice->count, 20);
     EXPECT_STREQ(choice->strings[19], "t");
     EXPECT_EQ(choice->value, 3);
@@ -91,8 +91,9 @@ TEST(CreateWidget, ItemsJoinTheirFrameInCreationOrder) {
 
 TEST(CreateWidget, SubmenuIndexZeroIsTheFirstItem) {
     Widget* sub = create_widget(nullptr, WK_MENU, ATTR_MENU_STRINGS, "x", nullptr, 0);
-    Widget* menu = create_widget(nullptr, WK_MENU, ATTR_MENU_STRINGS, "one", "two", nullptr,
-                                 ATTR_SUBMENU, 0, sub, ATTR_SUBMENU, 25, sub, ATTR_MENU_VALUE, 2, 0);
+    Widget* menu =
+        create_widget(nullptr, WK_MENU, ATTR_MENU_STRINGS, "one", "two", nullptr, ATTR_SUBMENU, 0,
+                      sub, ATTR_SUBMENU, 25, sub, ATTR_MENU_VALUE, 2, 0);
     EXPECT_EQ(menu->submenus[0], sub);
     EXPECT_EQ(menu->submenus[1], nullptr);
     EXPECT_EQ(menu->selected, 2);

@@ -5,9 +5,9 @@
 struct ImageStore;
 
 enum {
-    BMP_HEADER_BYTES = 118,   // file header, information header, 16 colours
-    BMP_MAX_WIDTH = 664,      // what a 332-byte row buffer holds at 4 bits
-    BMP_MAX_HEIGHT = 32767    // the height is kept as a 16-bit value
+    BMP_HEADER_BYTES = 118,  // file header, information header, 16 colours
+    BMP_MAX_WIDTH = 664,     // what a 332-byte row buffer holds at 4 bits
+    BMP_MAX_HEIGHT = 32767   // the height is kept as a 16-bit value
 };
 
 // Draws the picture in `file` (under the directory named by BMP when that is

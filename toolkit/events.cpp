@@ -81,8 +81,7 @@ void init_toolkit(int driver, int mode) {
 
 // ---- The arrow ----
 
-static const int arrow_points[7][2] = {
-    {0, 0}, {9, 0}, {7, 2}, {9, 4}, {4, 9}, {2, 7}, {0, 9}};
+static const int arrow_points[7][2] = {{0, 0}, {9, 0}, {7, 2}, {9, 4}, {4, 9}, {2, 7}, {0, 9}};
 
 void show_pointer() {
     if (cursor_shown) return;
@@ -167,9 +166,7 @@ static void poll_keyboard_pointer() {
     case 80: move_pointer(pointer_x, pointer_y + key_step); break;
     case 75: move_pointer(pointer_x - key_step, pointer_y); break;
     case 77: move_pointer(pointer_x + key_step, pointer_y); break;
-    default:
-        key_left_for_application = 1;
-        return;
+    default: key_left_for_application = 1; return;
     }
     bios_key_read();
 }
@@ -243,8 +240,8 @@ static void wait_for_event() {
 }
 
 static bool frame_contains_pointer(const Widget* f) {
-    return pointer_x >= f->x && pointer_x <= f->x + f->width &&
-           pointer_y >= f->y && pointer_y <= f->y + f->height;
+    return pointer_x >= f->x && pointer_x <= f->x + f->width && pointer_y >= f->y &&
+           pointer_y <= f->y + f->height;
 }
 
 static Widget* frame_under_pointer() {
@@ -261,8 +258,8 @@ static Widget* item_under_pointer(Widget* frame) {
     if (event_x < 0 || event_x > frame->width - 10) return nullptr;
     if (event_y < 0 || event_y > frame->height - 27) return nullptr;
     for (Widget* item = frame->next_item; item; item = item->next_item) {
-        if (item->x <= event_x && event_x <= item->x + item->width &&
-            item->y <= event_y && event_y <= item->y + item->height)
+        if (item->x <= event_x && event_x <= item->x + item->width && item->y <= event_y &&
+            event_y <= item->y + item->height)
             return item;
     }
     return nullptr;

@@ -6,20 +6,20 @@
 
 // ---- Event codes ----
 enum {
-    EV_MOTION = 256,          // the pointer moved, no button down
-    EV_DRAG = 257,            // the pointer moved with a button down
-    EV_EXTENDED_KEY = 2000,   // + the scan code of an extended key
-    EV_BUTTON_CHANGE = 1000   // + 10 x old buttons + new buttons
+    EV_MOTION = 256,         // the pointer moved, no button down
+    EV_DRAG = 257,           // the pointer moved with a button down
+    EV_EXTENDED_KEY = 2000,  // + the scan code of an extended key
+    EV_BUTTON_CHANGE = 1000  // + 10 x old buttons + new buttons
 };
 enum { EV_LEFT_PRESS = 1001, EV_RIGHT_PRESS = 1002, EV_MIDDLE_PRESS = 1004 };
 
 // ---- Pointer state ----
 extern int pointer_x, pointer_y;
-extern int pointer_buttons;      // 1 left, 2 right, 4 middle (or shifted)
+extern int pointer_buttons;  // 1 left, 2 right, 4 middle (or shifted)
 
 // ---- Event globals ----
-extern int event_code;           // -1 while waiting
-extern int event_x, event_y;     // relative to the widget dispatched to
+extern int event_code;        // -1 while waiting
+extern int event_x, event_y;  // relative to the widget dispatched to
 extern int event_buttons;
 extern Widget* event_item;
 extern Widget* top_frame;

@@ -90,14 +90,22 @@ void draw_frame(Widget* f) {
 // ---- Geometry ----
 
 void clamp_to_screen(int* x, int* y, int* w, int* h, int min_w, int min_h) {
-    if (*w < min_w) *w = min_w;
-    else if (*w > getmaxx()) *w = getmaxx();
-    if (*h < min_h) *h = min_h;
-    else if (*h > getmaxy()) *h = getmaxy();
-    if (*x < 0) *x = 0;
-    else if (*x + *w > getmaxx()) *x = getmaxx() - *w;
-    if (*y < 0) *y = 0;
-    else if (*y + *h > getmaxy()) *y = getmaxy() - *h;
+    if (*w < min_w)
+        *w = min_w;
+    else if (*w > getmaxx())
+        *w = getmaxx();
+    if (*h < min_h)
+        *h = min_h;
+    else if (*h > getmaxy())
+        *h = getmaxy();
+    if (*x < 0)
+        *x = 0;
+    else if (*x + *w > getmaxx())
+        *x = getmaxx() - *w;
+    if (*y < 0)
+        *y = 0;
+    else if (*y + *h > getmaxy())
+        *y = getmaxy() - *h;
 }
 
 // Edges count: rectangles that only touch overlap.
@@ -341,8 +349,8 @@ static void draw_outline(const Outline& o) { rectangle(o.x, o.y, o.x + o.w, o.y 
 
 void move_or_resize_frame(Widget* f) {
     int px = pointer_x, py = pointer_y;
-    bool resizing = f->resizable && (px < f->x + 5 || py < f->y + 5 ||
-                                     px > f->x + f->width - 5 || py > f->y + f->height - 5);
+    bool resizing = f->resizable && (px < f->x + 5 || py < f->y + 5 || px > f->x + f->width - 5 ||
+                                     py > f->y + f->height - 5);
     bool right = resizing && f->x + f->width - px < 10;
     bool bottom = resizing && f->y + f->height - py < 10;
     bool left = resizing && px - f->x < 10;
@@ -365,8 +373,14 @@ void move_or_resize_frame(Widget* f) {
         if (resizing) {
             if (right) o.w += dx;
             if (bottom) o.h += dy;
-            if (left) { o.x += dx; o.w -= dx; }
-            if (top) { o.y += dy; o.h -= dy; }
+            if (left) {
+                o.x += dx;
+                o.w -= dx;
+            }
+            if (top) {
+                o.y += dy;
+                o.h -= dy;
+            }
         } else {
             o.x += dx;
             o.y += dy;

@@ -3,8 +3,8 @@
 #pragma once
 
 struct ImageStore {
-    int strip_count;       // n: there are n + 1 strips
-    int width, height;     // the rectangle covers width + 1 by height + 1 pixels
+    int strip_count;    // n: there are n + 1 strips
+    int width, height;  // the rectangle covers width + 1 by height + 1 pixels
     unsigned strip_size;
     unsigned last_strip_size;
     void** strips;

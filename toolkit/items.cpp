@@ -41,7 +41,8 @@ static void draw_button(Widget* b, int pressed) {
 
 static void draw_message(Widget* m) {
     if (m->is_image) {
-        if (draw_full_mode) show_picture(m->x, m->y, &m->width, &m->height, &m->image_cache, m->label);
+        if (draw_full_mode)
+            show_picture(m->x, m->y, &m->width, &m->height, &m->image_cache, m->label);
         return;
     }
     m->width = label_width(m);

@@ -11,11 +11,11 @@ int insert_mode;
 char recall_buffer[LABEL_SIZE];
 
 enum {
-    MAX_TEXT = LABEL_SIZE - 1,   // characters a text holds
+    MAX_TEXT = LABEL_SIZE - 1,  // characters a text holds
     KEY_BACKSPACE = 8,
     KEY_ENTER = 13,
     KEY_CTRL_R = 18,
-    LAST_CONTROL_KEY = 27,       // 1..27 are ignored, Esc among them
+    LAST_CONTROL_KEY = 27,  // 1..27 are ignored, Esc among them
     SCAN_HOME = 71,
     SCAN_LEFT = 75,
     SCAN_RIGHT = 77,

@@ -20,9 +20,9 @@ static int redraw_mode = REDRAW_NORMAL;
 enum {
     LEFT_MARGIN = 3,
     LINE_SPACING = 8,
-    WRAP_ROOM = 7,      // a character needs this much room before the edge
-    PAGE_ROOM = 12,     // a line needs this much room above the bottom
-    ARROW_ROOM = 10,    // the arrows' share at each end of the scroll bar
+    WRAP_ROOM = 7,    // a character needs this much room before the edge
+    PAGE_ROOM = 12,   // a line needs this much room above the bottom
+    ARROW_ROOM = 10,  // the arrows' share at each end of the scroll bar
     SCROLL_BAR_ROOM = 13
 };
 

@@ -9,25 +9,25 @@
 #include "toolkit/events.h"
 
 ToolkitStyle style = {
-    1000,   // text window capacity
-    16,     // default display length
-    7,      // face colour
-    2,      // pressed face colour
-    15,     // light edge colour
-    0,      // dark edge colour
-    15,     // default background
-    0,      // default foreground
-    12,     // edit cursor colour, overwrite mode
-    1,      // edit text colour
-    14,     // edit cursor colour, insert mode
-    3,      // desktop colour
+    1000,  // text window capacity
+    16,    // default display length
+    7,     // face colour
+    2,     // pressed face colour
+    15,    // light edge colour
+    0,     // dark edge colour
+    15,    // default background
+    0,     // default foreground
+    12,    // edit cursor colour, overwrite mode
+    1,     // edit text colour
+    14,    // edit cursor colour, insert mode
+    3,     // desktop colour
     XHATCH_FILL,
-    1,      // load image palette
-    0,      // image palette base
-    0,      // default client data
-    60,     // image strip height
-    40,     // tab width
-    0,      // keep screen under frames
+    1,   // load image palette
+    0,   // image palette base
+    0,   // default client data
+    60,  // image strip height
+    40,  // tab width
+    0,   // keep screen under frames
     {'\xAA', '\x55', '\xAA', '\x55', '\xAA', '\x55', '\xAA', '\x55'},
 };
 
@@ -102,8 +102,7 @@ static void set_defaults(Widget* w, int kind) {
         w->fill_width = 1;
         w->fill_height = 1;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -162,8 +161,7 @@ static void apply_attributes(Widget* w, va_list args) {
             if (index >= 0 && index < MAX_STRINGS) w->submenus[index] = submenu;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -60,8 +60,8 @@ enum AttributeTag {
 };
 
 enum {
-    LABEL_SIZE = 60,       // label and text buffers: at most 59 characters
-    MAX_STRINGS = 20       // strings of a choice or a menu
+    LABEL_SIZE = 60,  // label and text buffers: at most 59 characters
+    MAX_STRINGS = 20  // strings of a choice or a menu
 };
 
 struct Widget;
@@ -71,32 +71,32 @@ typedef void (*Procedure)(Widget* widget);
 struct Widget {
     // ---- Common part ----
     char label[LABEL_SIZE];
-    int x, y;             // frame: on the screen; item: in the client area
-    int width, height;    // right edge x + width, bottom edge y + height
+    int x, y;           // frame: on the screen; item: in the client area
+    int width, height;  // right edge x + width, bottom edge y + height
     int foreground;
     int background;
-    Widget* owner;        // creation frame (a frame: itself)
-    Widget* next_item;    // item chain; for a frame its first item
-    Widget* menu;         // popped up by the right button
+    Widget* owner;          // creation frame (a frame: itself)
+    Widget* next_item;      // item chain; for a frame its first item
+    Widget* menu;           // popped up by the right button
     Procedure notify_proc;  // a canvas's paint procedure
     Procedure event_proc;
     int client_data;
     int kind;
 
     // ---- Frame ----
-    Widget* stack_prev;   // towards the top of the ring of open frames
-    Widget* stack_next;   // towards the bottom
+    Widget* stack_prev;  // towards the top of the ring of open frames
+    Widget* stack_next;  // towards the bottom
     ImageStore* saved_under;
     int min_width, min_height;
     int overlap_mark;
     int is_open;
     int closable;
     int resizable;
-    Widget* default_item; // the frame itself means its title bar
+    Widget* default_item;  // the frame itself means its title bar
     viewporttype viewport;
 
     // ---- Button, message ----
-    int is_image;         // nonzero: label names a .bmp file
+    int is_image;  // nonzero: label names a .bmp file
     ImageStore* image_cache;
 
     // ---- Text field ----
@@ -110,8 +110,8 @@ struct Widget {
     // ---- Choice, menu ----
     int count;
     union {
-        int value;        // choice: selected index, or the toggle bit mask
-        int selected;     // menu: item last highlighted or chosen, 0 none
+        int value;     // choice: selected index, or the toggle bit mask
+        int selected;  // menu: item last highlighted or chosen, 0 none
     };
     const char* strings[MAX_STRINGS];
     Widget* submenus[MAX_STRINGS];  // menu: submenu of item i is element i-1

@@ -39,7 +39,8 @@ static bool read_file(const char* path, std::vector<unsigned char>* data) {
     }
     unsigned char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data->insert(data->end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data->insert(data->end(), buffer, buffer + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) std::fprintf(stderr, "fontgen: cannot read %s\n", path);
@@ -52,9 +53,11 @@ static unsigned read_le32(const unsigned char* p) {
 
 // Copies glyph g (height rows of bytes_per_row bytes) into the 8x8 cell of c,
 // keeping the leftmost 8 columns and the top 8 rows.
-static void take_glyph(Bitmaps* out, int c, const unsigned char* glyph, unsigned height, unsigned bytes_per_row) {
+static void take_glyph(Bitmaps* out, int c, const unsigned char* glyph, unsigned height,
+                       unsigned bytes_per_row) {
     if (c < 0 || c >= BITMAP_CHARS || out->found[c]) return;
-    for (unsigned row = 0; row < 8; row++) out->rows[c][row] = row < height ? glyph[row * bytes_per_row] : 0;
+    for (unsigned row = 0; row < 8; row++)
+        out->rows[c][row] = row < height ? glyph[row * bytes_per_row] : 0;
     out->found[c] = true;
 }
 
@@ -86,7 +89,8 @@ static bool parse_psf(const std::vector<unsigned char>& data, Bitmaps* out) {
         height = read_le32(d + 24);
         unsigned width = read_le32(d + 28);
         bytes_per_row = (width + 7) / 8;
-        if (width == 0 || width > 64 || height == 0 || height > 64 || glyph_bytes != bytes_per_row * height) {
+        if (width == 0 || width > 64 || height == 0 || height > 64 ||
+            glyph_bytes != bytes_per_row * height) {
             std::fprintf(stderr, "fontgen: unsupported PSF2 glyph size\n");
             return false;
         }
@@ -135,7 +139,8 @@ static bool parse_psf(const std::vector<unsigned char>& data, Bitmaps* out) {
                     std::fprintf(stderr, "fontgen: bad UTF-8 in the PSF2 table\n");
                     return false;
                 }
-                if (!in_sequence && code < (unsigned)BITMAP_CHARS) take_glyph(out, code, glyph, height, bytes_per_row);
+                if (!in_sequence && code < (unsigned)BITMAP_CHARS)
+                    take_glyph(out, code, glyph, height, bytes_per_row);
                 p += length;
             }
             p++;
@@ -144,8 +149,10 @@ static bool parse_psf(const std::vector<unsigned char>& data, Bitmaps* out) {
                 unsigned code = p[0] | (p[1] << 8);
                 p += 2;
                 if (code == 0xFFFF) break;
-                if (code == 0xFFFE) in_sequence = true;
-                else if (!in_sequence && code < (unsigned)BITMAP_CHARS) take_glyph(out, code, glyph, height, bytes_per_row);
+                if (code == 0xFFFE)
+                    in_sequence = true;
+                else if (!in_sequence && code < (unsigned)BITMAP_CHARS)
+                    take_glyph(out, code, glyph, height, bytes_per_row);
             }
         }
     }
@@ -153,7 +160,8 @@ static bool parse_psf(const std::vector<unsigned char>& data, Bitmaps* out) {
 }
 
 // Reads one field of n characters from the record text, skipping line ends.
-static bool take_chars(const std::vector<unsigned char>& text, size_t* pos, int n, std::string* field) {
+static bool take_chars(const std::vector<unsigned char>& text, size_t* pos, int n,
+                       std::string* field) {
     field->clear();
     while ((int)field->size() < n) {
         if (*pos >= text.size()) return false;
@@ -201,7 +209,8 @@ static bool parse_jhf(const std::vector<unsigned char>& text, std::vector<Glyph>
     return true;
 }
 
-static bool write_source(const char* path, const Bitmaps& bitmaps, const std::vector<Glyph>& glyphs) {
+static bool write_source(const char* path, const Bitmaps& bitmaps,
+                         const std::vector<Glyph>& glyphs) {
     FILE* f = std::fopen(path, "w");
     if (!f) {
         std::fprintf(stderr, "fontgen: cannot create %s\n", path);
@@ -212,14 +221,16 @@ static bool write_source(const char* path, const Bitmaps& bitmaps, const std::ve
     std::fprintf(f, "const unsigned char bitmap_font[BITMAP_GLYPH_COUNT][8] = {\n");
     for (int c = 0; c < BITMAP_CHARS; c++) {
         std::fprintf(f, "    {");
-        for (int row = 0; row < 8; row++) std::fprintf(f, "0x%02x%s", bitmaps.rows[c][row], row < 7 ? ", " : "");
+        for (int row = 0; row < 8; row++)
+            std::fprintf(f, "0x%02x%s", bitmaps.rows[c][row], row < 7 ? ", " : "");
         std::fprintf(f, "},  // %d\n", c);
     }
     std::fprintf(f, "};\n\nconst StrokeGlyph stroke_font_glyphs[STROKE_GLYPH_COUNT] = {\n");
     size_t first = 0;
     for (int i = 0; i < STROKE_CHARS; i++) {
         size_t count = glyphs[i].points.size() / 2;
-        std::fprintf(f, "    {%d, %d, %zu, %zu},  // %d\n", glyphs[i].left, glyphs[i].right, first, count, 32 + i);
+        std::fprintf(f, "    {%d, %d, %zu, %zu},  // %d\n", glyphs[i].left, glyphs[i].right, first,
+                     count, 32 + i);
         first += count;
     }
     std::fprintf(f, "};\n\nconst signed char stroke_font_points[] = {\n");

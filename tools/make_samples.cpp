@@ -58,7 +58,8 @@ static void add_sweep(Builder* b, int length, double from, double to, double gai
 
 static void add_noise(Builder* b, int length, double gain) {
     int ramp = (int)(0.01 * b->rate);
-    for (int i = 0; i < length; i++) b->samples.push_back(gain * noise(&b->seed) * envelope(i, length, ramp));
+    for (int i = 0; i < length; i++)
+        b->samples.push_back(gain * noise(&b->seed) * envelope(i, length, ramp));
 }
 
 static void add_silence(Builder* b, int length) {
@@ -70,7 +71,8 @@ static void add_burst(Builder* b, int length, double freq, double gain) {
     for (int i = 0; i < length; i++) {
         double t = i / b->rate;
         double decay = std::exp(-6.0 * t * b->rate / length);
-        b->samples.push_back(gain * decay * std::sin(2 * PI * freq * t) * envelope(i, length, ramp));
+        b->samples.push_back(gain * decay * std::sin(2 * PI * freq * t) *
+                             envelope(i, length, ramp));
     }
 }
 
@@ -86,7 +88,8 @@ static void put32(std::vector<unsigned char>* out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-static bool write_file(const char* name, const std::vector<unsigned char>& bytes, const char* mode) {
+static bool write_file(const char* name, const std::vector<unsigned char>& bytes,
+                       const char* mode) {
     FILE* file = std::fopen(name, mode);
     if (!file) {
         std::fprintf(stderr, "make-samples: cannot create %s\n", name);
@@ -185,7 +188,7 @@ static bool write_filter() {
 
 // Knots of the ramp from quiet (entry 0) to loud (entry 255).
 static bool write_palette() {
-    static const int knots[][4] = {{0, 0, 0, 0},        {40, 0, 0, 120},   {90, 110, 0, 160},
+    static const int knots[][4] = {{0, 0, 0, 0},        {40, 0, 0, 120},    {90, 110, 0, 160},
                                    {140, 220, 20, 60},  {190, 255, 140, 0}, {230, 255, 235, 50},
                                    {255, 255, 255, 255}};
     std::vector<unsigned char> bytes(768);

@@ -23,7 +23,8 @@ static bool read_all(FILE* file, std::string* text) {
     return !std::ferror(file);
 }
 
-static const char* const USAGE = "usage: sonolyx-script [--no-mouse] [SCRIPT_FILE | -] [FILE.wav]\n";
+static const char* const USAGE =
+    "usage: sonolyx-script [--no-mouse] [SCRIPT_FILE | -] [FILE.wav]\n";
 
 static int usage() {
     std::fputs(USAGE, stderr);
@@ -64,7 +65,8 @@ static int load_script(const char* path) {
     bool read = read_all(file, &text);
     if (!from_stdin) std::fclose(file);
     if (!read) {
-        std::fprintf(stderr, "sonolyx-script: cannot read %s\n", from_stdin ? "standard input" : path);
+        std::fprintf(stderr, "sonolyx-script: cannot read %s\n",
+                     from_stdin ? "standard input" : path);
         return 2;
     }
     std::string error;
