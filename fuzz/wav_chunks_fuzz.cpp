@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(channels == 1);
     FUZZ_CHECK(sample_width_supported(bytes_per_sample, sample_format));
-    FUZZ_CHECK(bytes_per_sample <= (sample_format == SAMPLE_PCM ? WAV_MAX_SAMPLE_BYTES : 8));
+    FUZZ_CHECK(bytes_per_sample <=
+               (sample_format == SAMPLE_PCM ? WAV_MAX_SAMPLE_BYTES : SIGNAL_MAX_SAMPLE_BYTES));
     FUZZ_CHECK(data_offset >= 20 && data_offset <= size);
 
     SampleStream stream;
