@@ -78,4 +78,15 @@ TEST(DataFolders, WithoutTheVariableTheInstalledFolderComesBeforeTheBuildTree) {
     EXPECT_NE(std::string::npos, folders.front().find("/../share/sonolyx")) << folders.front();
 }
 
+// Nothing is installed beside the test programs, so the play and record the
+// build made are the ones found; installed ones would come first.
+TEST(HelperFolder, FindsTheBuildTreesHelpersWhenNoneAreInstalled) {
+    std::string installed = helper_folder();
+    if (access("/usr/local/libexec/sonolyx/play", X_OK) == 0 ||
+        access("/usr/libexec/sonolyx/play", X_OK) == 0)
+        GTEST_SKIP() << "helpers are installed on this machine: " << installed;
+    EXPECT_EQ(SONOLYX_BINARY_DIR "/sound", installed);
+    EXPECT_EQ(0, access((installed + "/play").c_str(), X_OK));
+}
+
 }  // namespace
