@@ -6,11 +6,15 @@
 #include "tests/sound_child.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -56,16 +60,97 @@ bool wait_for_growth(const TempFolder& folder, const std::string& prefix, off_t 
     return false;
 }
 
-bool leftover_temporary(const TempFolder& folder) {
-    DIR* dir = opendir(folder.path.c_str());
-    bool found = false;
-    while (dir && !found)
-        if (dirent* d = readdir(dir))
-            found = std::string(d->d_name).rfind(".record-", 0) == 0;
-        else
+// The names in a folder, "." and ".." left out.
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dir)
+        if (dirent* d = readdir(dir)) {
+            if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+                names.insert(d->d_name);
+        } else {
             break;
+        }
     if (dir) closedir(dir);
-    return found;
+    return names;
+}
+
+// Whether the process has its descriptor fd open for writing, by the flags
+// in /proc/<pid>/fdinfo/<fd>.
+bool open_for_writing(pid_t pid, const std::string& fd) {
+    std::string info = file_bytes("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);
+    size_t at = info.find("flags:");
+    if (at == std::string::npos) return false;
+    unsigned long flags = std::strtoul(info.c_str() + at + 6, nullptr, 8);
+    return (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// The file a recording into `target` is being written into, as far as it
+// has been found yet.
+struct Written {
+    bool found = false;
+    off_t size = 0;
+    bool unnamed = false;  // it has no name in any folder
+};
+
+// Finds the file through the record process's descriptors: the regular file
+// in the target's folder that it has open for writing, beyond its standard
+// output and error, named or not (what it inherited from us lies
+// elsewhere). Without /proc the file can only be a named one beside the
+// target, "<name>.XXXXXX".
+Written being_written(pid_t pid, const std::string& target) {
+    Written written;
+    size_t slash = target.rfind('/');
+    std::string name = target.substr(slash + 1);
+    char folder[PATH_MAX];
+    if (!realpath(target.substr(0, slash).c_str(), folder)) return written;
+    std::string inside = std::string(folder) + "/";
+    struct stat info;
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* dir = opendir(fds.c_str())) {
+        while (dirent* d = readdir(dir)) {
+            std::string fd = fds + "/" + d->d_name;
+            char link[PATH_MAX];
+            ssize_t length = readlink(fd.c_str(), link, sizeof link - 1);
+            if (d->d_name[0] == '.' || std::atoi(d->d_name) <= 2 || length <= 0) continue;
+            if (std::string(link, (size_t)length).rfind(inside, 0) == 0 &&
+                stat(fd.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                open_for_writing(pid, d->d_name)) {
+                written.found = true;
+                written.size = info.st_size;
+                written.unnamed = info.st_nlink == 0;
+            }
+        }
+        closedir(dir);
+        return written;
+    }
+    for (const std::string& other : names_in(folder))
+        if (other.size() == name.size() + 7 && other.rfind(name + ".", 0) == 0 &&
+            stat((inside + other).c_str(), &info) == 0) {
+            written.found = true;
+            written.size = info.st_size;
+        }
+    return written;
+}
+
+// Whether files with no name can be made in the folder and linked in
+// through /proc, so that record must write one.
+bool takes_unnamed_files(const std::string& folder) {
+    if (access("/proc/self/fd", X_OK) != 0) return false;
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
+// Waits until the recording that is to become `target` (the file a link
+// leads to, for a link) has at least the given size.
+Written wait_for_recording(const SoundChild& record, const std::string& target, off_t size) {
+    for (int i = 0; i < 2000; i++) {
+        Written written = being_written(record.pid, target);
+        if (written.found && written.size >= size) return written;
+        usleep(5000);
+    }
+    return Written();
 }
 
 // ---- play ----
@@ -344,7 +429,8 @@ TEST(Record, WritesWhatWasCapturedUnderTheHeaderAskedFor) {
         std::vector<std::string> arguments = {"new.wav"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ASSERT_TRUE(record.start(folder.path, "record", arguments, disk_capture(folder)));
-        ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 4000 + 1000)) << c.what;
+        ASSERT_TRUE(wait_for_recording(record, folder.file("new.wav"), 44 + 4000 + 1000).found)
+            << c.what;
         kill(record.pid, c.stop_signal);
         ASSERT_EQ(0, record.wait(3000)) << c.what << ": " << file_bytes(record.err_file);
 
@@ -369,13 +455,16 @@ TEST(Record, WritesWhatWasCapturedUnderTheHeaderAskedFor) {
         std::string data = file.substr(44, h.data_size);
         EXPECT_TRUE(input == data.substr(0, input.size())) << c.what;
         EXPECT_TRUE(all_silence(data.substr(input.size()), c.bits == 8 ? '\x80' : 0)) << c.what;
-        EXPECT_FALSE(leftover_temporary(folder)) << c.what;
+        EXPECT_EQ((std::set<std::string>{"in.raw", "new.wav", "child.out", "child.err"}),
+                  names_in(folder.path))
+            << c.what;
         EXPECT_EQ("", file_bytes(record.out_file)) << c.what << ": /Q is quiet";
     }
 }
 
 // A recording ended by SIGKILL never completes: the file it would replace
-// keeps its old contents.
+// keeps its old contents, and where the file being written has no name
+// nothing else is left in the folder.
 TEST(Record, AKilledRecordingLeavesTheOldFileAlone) {
     TempFolder folder;
     ASSERT_TRUE(folder.write("in.raw", random_bytes(4000, 8)));
@@ -383,10 +472,19 @@ TEST(Record, AKilledRecordingLeavesTheOldFileAlone) {
     SoundChild record;
     ASSERT_TRUE(record.start(folder.path, "record", {"old.wav", "/A:MIC /M:MONO /R:8 /S:11025 /Q"},
                              disk_capture(folder)));
-    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 2000));
+    Written written = wait_for_recording(record, folder.file("old.wav"), 44 + 2000);
+    ASSERT_TRUE(written.found);
+    bool unnamed = takes_unnamed_files(folder.path);
+    EXPECT_EQ(unnamed, written.unnamed) << "a file with a name where one without can be had";
+    const std::set<std::string> before = {"in.raw", "old.wav", "child.out", "child.err"};
+    if (unnamed) {
+        EXPECT_EQ(before, names_in(folder.path)) << "the file being written shows a name";
+    }
     kill(record.pid, SIGKILL);
     EXPECT_EQ(-1, record.wait());
     EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
+    if (!unnamed) GTEST_SKIP() << "this file system has no unnamed files";
+    EXPECT_EQ(before, names_in(folder.path));
 }
 
 TEST(Record, RefusesWithOneLineAndLeavesTheOldFileAlone) {
@@ -394,25 +492,49 @@ TEST(Record, RefusesWithOneLineAndLeavesTheOldFileAlone) {
     ASSERT_TRUE(folder.write("in.raw", random_bytes(4000, 9)));
     ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
     ASSERT_EQ(0, mkdir(folder.file("folder.wav").c_str(), 0755));
+    ASSERT_EQ(0, mkfifo(folder.file("pipe.wav").c_str(), 0644));
+    ASSERT_EQ(0, symlink("pipe.wav", folder.file("pipelink.wav").c_str()));
     const std::string good = "/A:MIC /M:MONO /R:8 /S:11025 /Q";
     const struct {
         const char* what;
         std::vector<std::string> arguments;
         std::vector<std::string> settings;
         int status;
+        std::string line;  // the whole line, where it is known
     } cases[] = {
-        {"unknown option", {"old.wav", "/A:MIC /X:1 /Q"}, disk_capture(folder), 2},
-        {"sample size not offered", {"old.wav", "/R:12"}, disk_capture(folder), 2},
-        {"rate not a number", {"old.wav", "/S:fast"}, disk_capture(folder), 2},
-        {"source not offered", {"old.wav", "/A:TAPE"}, disk_capture(folder), 2},
-        {"no file", {}, disk_capture(folder), 2},
-        {"target is a folder", {"folder.wav", good}, disk_capture(folder), 1},
-        {"folder of the target missing", {"no/such/folder/new.wav", good}, disk_capture(folder), 1},
+        {"unknown option", {"old.wav", "/A:MIC /X:1 /Q"}, disk_capture(folder), 2, ""},
+        {"sample size not offered", {"old.wav", "/R:12"}, disk_capture(folder), 2, ""},
+        {"rate not a number", {"old.wav", "/S:fast"}, disk_capture(folder), 2, ""},
+        {"source not offered", {"old.wav", "/A:TAPE"}, disk_capture(folder), 2, ""},
+        {"no file", {}, disk_capture(folder), 2, ""},
+        {"target is a folder",
+         {"folder.wav", good},
+         disk_capture(folder),
+         1,
+         "record: folder.wav: cannot be written"},
+        {"folder of the target missing",
+         {"no/such/folder/new.wav", good},
+         disk_capture(folder),
+         1,
+         "record: no/such/folder/new.wav: cannot be written"},
+        {"target is a named pipe, never opened",
+         {"pipe.wav", good},
+         disk_capture(folder),
+         1,
+         "record: pipe.wav: not a regular file"},
+        {"target is a link to a named pipe",
+         {"pipelink.wav", good},
+         disk_capture(folder),
+         1,
+         "record: pipelink.wav: not a regular file"},
         {"no capture device",
          {"old.wav", good},
          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + folder.file("missing.raw")},
-         1},
+         1,
+         ""},
     };
+    const std::set<std::string> names = {"in.raw",       "old.wav",   "folder.wav", "pipe.wav",
+                                         "pipelink.wav", "child.out", "child.err"};
     for (const auto& c : cases) {
         SoundChild record;
         ASSERT_TRUE(record.start(folder.path, "record", c.arguments, c.settings));
@@ -420,8 +542,11 @@ TEST(Record, RefusesWithOneLineAndLeavesTheOldFileAlone) {
         std::vector<std::string> lines = own_lines(file_bytes(record.err_file));
         ASSERT_EQ(1u, lines.size()) << c.what << ": " << file_bytes(record.err_file);
         EXPECT_EQ(0u, lines[0].rfind("record: ", 0)) << lines[0];
+        if (!c.line.empty()) {
+            EXPECT_EQ(c.line, lines[0]) << c.what;
+        }
         EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav"))) << c.what;
-        EXPECT_FALSE(leftover_temporary(folder)) << c.what;
+        EXPECT_EQ(names, names_in(folder.path)) << c.what;
     }
 }
 
@@ -431,7 +556,7 @@ TEST(Record, StopsOnEscAtItsTerminal) {
     OnTerminal record;
     ASSERT_TRUE(record.start(folder, "'" SONOLYX_BINARY_DIR "/sound/record' new.wav /R:8 /Q",
                              disk_capture(folder)));
-    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 2000));
+    ASSERT_TRUE(wait_for_recording(record.child, folder.file("new.wav"), 44 + 2000).found);
     ASSERT_TRUE(record.type("\x1b"));
     EXPECT_EQ(0, record.child.wait(3000)) << file_bytes(folder.file("err"));
     EXPECT_TRUE(record.restored());
@@ -450,13 +575,14 @@ TEST(Record, NothingRecordedLeavesTheOldFileAlone) {
     SoundChild record;
     ASSERT_TRUE(record.start(folder.path, "record", {"old.wav", "/A:MIC /M:MONO /R:8 /S:1000 /Q"},
                              disk_capture(folder)));
-    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44));
+    ASSERT_TRUE(wait_for_recording(record, folder.file("old.wav"), 44).found);
     kill(record.pid, SIGINT);
     EXPECT_EQ(1, record.wait(3000));
     EXPECT_EQ(std::vector<std::string>{"record: nothing was recorded, so old.wav was not written"},
               own_lines(file_bytes(record.err_file)));
     EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
-    EXPECT_FALSE(leftover_temporary(folder));
+    EXPECT_EQ((std::set<std::string>{"in.raw", "old.wav", "child.out", "child.err"}),
+              names_in(folder.path));
 }
 
 // A complete recording replaces an existing file, keeping its permissions.
@@ -468,7 +594,7 @@ TEST(Record, ACompleteRecordingReplacesTheOldFile) {
     SoundChild record;
     ASSERT_TRUE(record.start(folder.path, "record", {"old.wav", "/A:MIC /M:MONO /R:8 /S:11025"},
                              disk_capture(folder)));
-    ASSERT_TRUE(wait_for_growth(folder, ".record-", 44 + 2000));
+    ASSERT_TRUE(wait_for_recording(record, folder.file("old.wav"), 44 + 2000).found);
     kill(record.pid, SIGINT);
     ASSERT_EQ(0, record.wait(3000)) << file_bytes(record.err_file);
     std::string file = file_bytes(folder.file("old.wav"));

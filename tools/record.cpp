@@ -2,23 +2,24 @@
 // default capture device until Esc, SIGINT or SIGTERM, then leaves FILE as
 // a PCM WAV file.
 //
-// The samples go into a temporary file beside FILE (".record-XXXXXX" in the
-// same folder, so that the rename cannot cross file systems); only once its
-// header is complete and it is on the disk does it take FILE's name. An
-// existing FILE is never half-written, and a recording that fails or is
-// killed leaves it as it was.
+// The file is written the way the filter writes its output: as a file of
+// its own in FILE's folder, with no name at all where the file system
+// allows it (else a name beside FILE), put under FILE's name only once its
+// header is complete and it is on the disk, and the folder synced after.
+// An existing FILE is never half-written, and a recording that fails or is
+// killed leaves it as it was and, where the file has no name, nothing else.
+// A symbolic link as FILE is followed: the file it leads to is written and
+// the link stays. An existing FILE keeps its permissions.
 #include <SDL2/SDL.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "spectrum/filter_output.h"
 #include "tools/sound_stop.h"
 
 namespace {
@@ -122,59 +123,35 @@ void make_header(const Options& o, uint32_t data_bytes, unsigned char h[HEADER_B
     put_u32(h + 40, data_bytes);
 }
 
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 struct Recording {
     std::string target;
-    std::string temporary;  // empty until made
-    FILE* file = nullptr;
+    FilterOutput output;
+    bool open = false;  // output holds a file being written
     uint64_t data_bytes = 0;
 };
 
 // Leaves nothing of a recording that did not complete.
 void discard(Recording* r) {
-    if (r->file) std::fclose(r->file);
-    r->file = nullptr;
-    if (!r->temporary.empty()) unlink(r->temporary.c_str());
-    r->temporary.clear();
+    if (r->open) discard_filter_output(&r->output);
+    r->open = false;
 }
 
-// Checks the target and makes the temporary file with a header to be
-// completed; an existing target keeps its permissions in the new file.
+// Makes the file to be written, beginning with a header to be completed.
 bool prepare(Recording* r) {
-    const char* name = r->target.c_str();
-    struct stat info;
-    mode_t mode;
-    if (stat(name, &info) == 0) {
-        if (!S_ISREG(info.st_mode)) return fail(r->target + ": not a regular file");
-        if (access(name, W_OK) != 0) return fail(r->target + ": " + std::strerror(errno));
-        mode = info.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return fail(r->target + ": " + std::strerror(errno));
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    switch (open_filter_output(&r->output, r->target.c_str(), HEADER_BYTES)) {
+    case OUTPUT_OPEN: break;
+    case OUTPUT_NOT_REGULAR: return fail(r->target + ": not a regular file");
+    case OUTPUT_NO_ROOM: return fail(r->target + ": no room on its file system");
+    case OUTPUT_CANT_OPEN:
+    default: return fail(r->target + ": cannot be written");
     }
-    std::string pattern = folder_of(r->target) + "/.record-XXXXXX";
-    int fd = mkstemp(&pattern[0]);
-    if (fd < 0) return fail(r->target + ": cannot write beside it: " + std::strerror(errno));
-    r->temporary = pattern;
-    r->file = fdopen(fd, "wb");
-    if (!r->file) {
-        close(fd);
-        discard(r);
-        return fail(r->target + ": " + std::strerror(errno));
-    }
+    r->open = true;
     unsigned char header[HEADER_BYTES] = {};
-    if (fchmod(fd, mode) != 0 || std::fwrite(header, 1, HEADER_BYTES, r->file) != HEADER_BYTES ||
-        std::fflush(r->file) != 0) {
+    if (std::fwrite(header, 1, HEADER_BYTES, r->output.stream) != HEADER_BYTES ||
+        std::fflush(r->output.stream) != 0) {
+        int error = errno;
         discard(r);
-        return fail(r->target + ": cannot write: " + std::strerror(errno));
+        return fail(r->target + ": cannot write: " + std::strerror(error));
     }
     return true;
 }
@@ -182,26 +159,28 @@ bool prepare(Recording* r) {
 bool append(Recording* r, const Uint8* samples, uint64_t bytes) {
     if (bytes == 0) return true;
     // Written out at once, so what has been recorded is on its way to the disk.
-    if (std::fwrite(samples, 1, (size_t)bytes, r->file) != bytes || std::fflush(r->file) != 0)
+    FILE* file = r->output.stream;
+    if (std::fwrite(samples, 1, (size_t)bytes, file) != bytes || std::fflush(file) != 0)
         return fail(r->target + ": cannot write: " + std::strerror(errno));
     r->data_bytes += bytes;
     return true;
 }
 
-// Completes the header, puts the file on the disk and gives it its name.
+// Completes the header, then puts the file on the disk under its name.
 bool complete(Recording* r, const Options& o) {
     unsigned char header[HEADER_BYTES];
     make_header(o, (uint32_t)r->data_bytes, header);
-    bool written = (r->data_bytes % 2 == 0 || std::fputc(0, r->file) == 0) &&
-                   std::fseek(r->file, 0, SEEK_SET) == 0 &&
-                   std::fwrite(header, 1, HEADER_BYTES, r->file) == HEADER_BYTES &&
-                   std::fflush(r->file) == 0 && fsync(fileno(r->file)) == 0;
-    int closed = std::fclose(r->file);
-    r->file = nullptr;
-    if (!written || closed != 0) return fail(r->target + ": cannot write: " + std::strerror(errno));
-    if (std::rename(r->temporary.c_str(), r->target.c_str()) != 0)
-        return fail(r->target + ": cannot replace: " + std::strerror(errno));
-    r->temporary.clear();
+    FILE* file = r->output.stream;
+    if ((r->data_bytes % 2 != 0 && std::fputc(0, file) != 0) ||
+        std::fseek(file, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, HEADER_BYTES, file) != HEADER_BYTES)
+        return fail(r->target + ": cannot write: " + std::strerror(errno));
+    // The commit closes the file, and removes it on a failure.
+    r->open = false;
+    errno = 0;
+    if (!commit_filter_output(&r->output))
+        return fail(r->target + ": cannot write" +
+                    (errno ? std::string(": ") + std::strerror(errno) : std::string()));
     return true;
 }
 
