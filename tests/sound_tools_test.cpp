@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -605,6 +606,121 @@ TEST(Record, ACompleteRecordingReplacesTheOldFile) {
     EXPECT_EQ(0640u, info.st_mode & 07777);
     // Without /Q it says what it records.
     EXPECT_NE(std::string::npos, file_bytes(record.out_file).find("Recording old.wav: 11025 Hz"));
+}
+
+// A symbolic link as the target is followed, dangling or not and through a
+// chain: the file at its end gets the recording, keeping its permissions
+// when it exists, and every link stays as it was.
+TEST(Record, ALinkAsTheTargetIsWrittenThroughAndStays) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it holds
+        std::string end;
+        bool exists;
+    } cases[] = {
+        {"a link to a file", {{"link.wav", "takes/old.wav"}}, "takes/old.wav", true},
+        {"a dangling link", {{"link.wav", "takes/new.wav"}}, "takes/new.wav", false},
+        {"a chain of links, dangling at its end",
+         {{"link.wav", "chain.wav"}, {"chain.wav", "takes/new.wav"}},
+         "takes/new.wav",
+         false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        ASSERT_TRUE(folder.write("in.raw", random_bytes(2000, 13)));
+        ASSERT_EQ(0, mkdir(folder.file("takes").c_str(), 0755));
+        std::set<std::string> names = {"in.raw", "takes", "child.out", "child.err"};
+        for (const auto& link : c.links) {
+            ASSERT_EQ(0, symlink(link.second.c_str(), folder.file(link.first).c_str()));
+            names.insert(link.first);
+        }
+        if (c.exists) {
+            ASSERT_TRUE(folder.write(c.end, mono_8bit(500)));
+            ASSERT_EQ(0, chmod(folder.file(c.end).c_str(), 0640));
+        }
+        SoundChild record;
+        ASSERT_TRUE(record.start(folder.path, "record", {"link.wav", "/R:8 /S:11025 /Q"},
+                                 disk_capture(folder)));
+        ASSERT_TRUE(wait_for_recording(record, folder.file(c.end), 44 + 2000).found) << c.what;
+        kill(record.pid, SIGINT);
+        ASSERT_EQ(0, record.wait(3000)) << c.what << ": " << file_bytes(record.err_file);
+
+        for (const auto& link : c.links) {
+            char held[256] = {};
+            EXPECT_EQ((ssize_t)link.second.size(),
+                      readlink(folder.file(link.first).c_str(), held, sizeof held - 1))
+                << c.what << ": " << link.first << " is no longer a link";
+            EXPECT_EQ(link.second, held) << c.what;
+        }
+        std::string file = file_bytes(folder.file(c.end));
+        ASSERT_GT(file.size(), 44u + 2000) << c.what;
+        EXPECT_EQ(file.size() - 8, header_of(file).riff_size) << c.what;
+        EXPECT_TRUE(random_bytes(2000, 13) == file.substr(44, 2000)) << c.what;
+        struct stat info;
+        ASSERT_EQ(0, stat(folder.file(c.end).c_str(), &info));
+        if (c.exists) {
+            EXPECT_EQ(0640u, info.st_mode & 07777) << c.what;
+        }
+        EXPECT_EQ(names, names_in(folder.path)) << c.what;
+        EXPECT_EQ(std::set<std::string>{c.end.substr(c.end.find('/') + 1)},
+                  names_in(folder.file("takes")))
+            << c.what;
+    }
+}
+
+// A read-only target is treated as the filter treats its output file: a
+// user, whom its mode forbids to write it, is refused and the file stays;
+// root, whom the mode does not bind, replaces it, and the new file keeps
+// the mode. Root runs the user's case as nobody.
+TEST(Record, AReadOnlyTargetIsRefusedToAUserAndReplacedByRoot) {
+    const bool root = geteuid() == 0;
+    const char* const setpriv = "/usr/bin/setpriv";
+    const struct {
+        const char* what;
+        bool as_root;
+    } cases[] = {{"as a user", false}, {"as root", true}};
+    std::string not_run;
+    for (const auto& c : cases) {
+        if (c.as_root != root && (c.as_root || access(setpriv, X_OK) != 0)) {
+            not_run += std::string(not_run.empty() ? "" : ", ") + c.what;
+            continue;
+        }
+        TempFolder folder;
+        // Anyone may make files here: only the target's own mode forbids.
+        ASSERT_EQ(0, chmod(folder.path.c_str(), 0777));
+        ASSERT_TRUE(folder.write("in.raw", random_bytes(2000, 14)));
+        ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+        ASSERT_EQ(0, chmod(folder.file("old.wav").c_str(), 0444));
+        std::string program = "record";
+        std::vector<std::string> arguments = {"old.wav", "/R:8 /S:11025 /Q"};
+        if (c.as_root != root) {
+            program = setpriv;
+            arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                 SONOLYX_BINARY_DIR "/sound/record"});
+        }
+        SoundChild record;
+        ASSERT_TRUE(record.start(folder.path, program, arguments, disk_capture(folder)));
+        if (c.as_root) {
+            ASSERT_TRUE(wait_for_recording(record, folder.file("old.wav"), 44 + 2000).found);
+            kill(record.pid, SIGINT);
+            ASSERT_EQ(0, record.wait(3000)) << file_bytes(record.err_file);
+            std::string file = file_bytes(folder.file("old.wav"));
+            ASSERT_GT(file.size(), 44u + 2000);
+            EXPECT_TRUE(random_bytes(2000, 14) == file.substr(44, 2000));
+        } else {
+            EXPECT_EQ(1, record.wait(5000)) << c.what;
+            EXPECT_EQ(std::vector<std::string>{"record: old.wav: cannot be written"},
+                      own_lines(file_bytes(record.err_file)));
+            EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
+        }
+        struct stat info;
+        ASSERT_EQ(0, stat(folder.file("old.wav").c_str(), &info));
+        EXPECT_EQ(0444u, info.st_mode & 07777) << c.what;
+        EXPECT_EQ((std::set<std::string>{"in.raw", "old.wav", "child.out", "child.err"}),
+                  names_in(folder.path))
+            << c.what;
+    }
+    if (!not_run.empty()) GTEST_SKIP() << "not run " << not_run;
 }
 
 }  // namespace
