@@ -75,7 +75,6 @@ static Widget* create_button(Widget* frame, const char* label, int x, int y,
 }
 
 static void create_spectrogram_windows() {
-    // paint: paint_spectrogram, event: spectrogram_event
     spectrogram_frame = create_plot_window("Spectrogram", 0, 240, 639, 239, true, paint_spectrogram,
                                            spectrogram_event, &spectrogram_canvas);
 
@@ -109,9 +108,7 @@ static void create_spectrogram_windows() {
     sg_min_amplitude = create_real(f, "Minimum amplitude", 135, "0", spectrogram_params_changed);
     sg_max_amplitude =
         create_real(f, "Maximum amplitude", 150, "40000", spectrogram_params_changed);
-    // notify: apply_spectrogram
     sg_apply = create_button(f, "Apply", 0, 165, apply_spectrogram);
-    // notify: copy_waveform_limits
     sg_copy_waveform_limits =
         create_button(f, "Copy waveform limits", 50, 165, copy_waveform_limits);
 }
@@ -143,15 +140,11 @@ static void create_files_window() {
                                     28, ATTR_TEXT, "x.wav", 0);
     files_read = create_widget(f, WK_BUTTON, ATTR_LABEL, "Read", ATTR_Y, 15, ATTR_NOTIFY_PROC,
                                read_wav_file, 0);
-    // notify: open_recording_window
     files_record = create_button(f, "Record", 41, 15, open_recording_window);
-    // notify: play_file
     files_play = create_button(f, "Play", 98, 15, play_file);
-    // notify: list_files
     files_mask =
         create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Mask", ATTR_Y, 30, ATTR_DISPLAY_LENGTH, 33,
                       ATTR_TEXT, "*.wav", ATTR_NOTIFY_PROC, list_files, 0);
-    // paint: list_files, event: pick_file
     files_canvas = create_widget(f, WK_CANVAS, ATTR_Y, 45, ATTR_NOTIFY_PROC, list_files,
                                  ATTR_EVENT_PROC, pick_file, 0);
 }
@@ -204,7 +197,6 @@ static void create_recording_window() {
                                       ATTR_CHOICE_EXCLUSIVE, 1, ATTR_CHOICE_VALUE, 1, 0);
     rec_save_as =
         create_widget(f, WK_TEXT_FIELD, ATTR_LABEL, "Save as (.wav)", ATTR_TEXT, "out.wav", 0);
-    // notify: start_recording
     rec_start = create_button(f, "Start", 0, 75, start_recording);
     rec_status = create_widget(f, WK_MESSAGE, ATTR_LABEL, "*", ATTR_X, 52, ATTR_Y, 75,
                                ATTR_FOREGROUND, RED, 0);
@@ -243,7 +235,6 @@ void options_menu_notify(Widget* menu) {
         set_label(filter_input_file, filter_input_file->label);
         break;
     case MENU_PLAY_SIGNAL:
-        // notify: play_file
         play_file(menu);
         break;
     case MENU_RECORD_SIGNAL: open_frame(recording_frame); break;

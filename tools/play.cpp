@@ -159,25 +159,26 @@ unsigned stored_sample_bytes(const Format& f) {
     return container * 8 >= f.bits ? container : 0;
 }
 
-// True when the callback streams this file; *spec gets the device format.
-bool streams(const Stream& stream, Player* player, SDL_AudioSpec* spec) {
+// True when the callback streams this file; *device gets the format the
+// audio device is opened in.
+bool streams(const Stream& stream, Player* player, SDL_AudioSpec* device) {
     const Format& f = stream.format;
     unsigned bytes = stored_sample_bytes(f);
     if (f.tag == TAG_PCM && bytes == 1)
-        spec->format = AUDIO_U8;
+        device->format = AUDIO_U8;
     else if (f.tag == TAG_PCM && bytes == 2)
-        spec->format = AUDIO_S16LSB;
+        device->format = AUDIO_S16LSB;
     else if (f.tag == TAG_PCM && (bytes == 3 || bytes == 4))
-        spec->format = AUDIO_S32LSB;
+        device->format = AUDIO_S32LSB;
     else if (f.tag == TAG_FLOAT && (bytes == 4 || bytes == 8))
-        spec->format = AUDIO_F32LSB;
+        device->format = AUDIO_F32LSB;
     else
         return false;
     player->in_sample = bytes;
-    player->out_sample = SDL_AUDIO_BITSIZE(spec->format) / 8;
+    player->out_sample = SDL_AUDIO_BITSIZE(device->format) / 8;
     player->conversion = bytes == 3 ? WIDEN_24_TO_32 : bytes == 8 ? DOUBLE_TO_FLOAT : COPY;
-    spec->channels = (Uint8)f.channels;
-    spec->freq = (int)f.rate;
+    device->channels = (Uint8)f.channels;
+    device->freq = (int)f.rate;
     return true;
 }
 
