@@ -43,6 +43,10 @@ static void set_mapping(const Widget* canvas) {
     m.xo = m.left - m.xs * wf_first_sample->real_value;
 }
 
+double waveform_axis_value(double n) {
+    return wf_time_unit->value == TIME_UNIT_SECONDS ? (n - 1) / sampling_rate : n;
+}
+
 void paint_waveform_using(WaveformTrace trace) {
     if (!signal_loaded) return;
     correct_fields();
@@ -58,13 +62,9 @@ void paint_waveform_using(WaveformTrace trace) {
     setfillstyle(SOLID_FILL, BLACK);
     bar(0, 0, canvas->width - 2, canvas->height - 2);
     double first = wf_first_sample->real_value, segments = wf_segments->real_value;
-    double x_min = first, x_max = first + segments;
-    if (wf_time_unit->value == TIME_UNIT_SECONDS) {
-        x_min = (x_min - 1) / sampling_rate;
-        x_max = (x_max - 1) / sampling_rate;
-    }
-    draw_axes(x_min, x_max, wf_min_signal->real_value, wf_max_signal->real_value, m.left, m.right,
-              m.top, m.bottom, show_grid, SCALE_LINEAR);
+    draw_axes(waveform_axis_value(first), waveform_axis_value(first + segments),
+              wf_min_signal->real_value, wf_max_signal->real_value, m.left, m.right, m.top,
+              m.bottom, show_grid, SCALE_LINEAR);
 
     long long first_n = (long long)std::trunc(first);
     long long last_n = (long long)std::trunc(first + segments);

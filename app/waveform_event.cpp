@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/plot_axes.h"
-#include "app/signal.h"
 #include "app/spectrum_handoff.h"
 #include "app/waveform.h"
 #include "app/waveform_params.h"
@@ -15,14 +14,13 @@
 
 RubberBand waveform_band;
 
-enum { KEY_UP = EV_EXTENDED_KEY + 72, KEY_DOWN = EV_EXTENDED_KEY + 80, TIME_UNIT_SECONDS = 2 };
+enum { KEY_UP = EV_EXTENDED_KEY + 72, KEY_DOWN = EV_EXTENDED_KEY + 80 };
 
 // The sample number and value under the pointer, over the top left of the
 // plot area; it stays until the next paint.
 static void show_read_out(short px, short py) {
     const WaveformMapping& m = waveform_mapping;
-    double h = (px - m.xo) / m.xs;
-    if (wf_time_unit->value == TIME_UNIT_SECONDS) h = (h - 1) / sampling_rate;
+    double h = waveform_axis_value((px - m.xo) / m.xs);
     double v = (py - m.yo) / m.ys;
     std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%g V=%g", h, v);
     setfillstyle(SOLID_FILL, BLACK);
