@@ -54,10 +54,10 @@ void paint_waveform_using(WaveformTrace trace) {
     set_mapping(canvas);
     const WaveformMapping& m = waveform_mapping;
 
-    // Every pixel of the picture is drawn in copy mode, whatever mode an
-    // interrupted rubber band left behind; a band on the old picture is
-    // gone with it (its release may have happened outside the canvas).
-    setwritemode(COPY_PUT);
+    // A band on the old picture is gone with it, and so is its drag (the
+    // release may have happened outside the canvas). The band leaves the
+    // write mode at copy after every drawing of it, so the picture is drawn
+    // in copy mode.
     waveform_band.dragging = 0;
     setfillstyle(SOLID_FILL, BLACK);
     bar(0, 0, canvas->width - 2, canvas->height - 2);
