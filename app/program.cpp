@@ -68,6 +68,7 @@ int sonolyx_main(const char* file_to_read) {
         "Right button: the Options menu.\n\n",
         SONOLYX_VERSION);
     load_palette(sg_palette);
+    Widget* first = files_frame;
     std::string why;
     if (file_to_read && file_name_fits(file_to_read, &why)) {
         // Read is pressed in the Files window, so the windows it opens lie
@@ -75,10 +76,10 @@ int sonolyx_main(const char* file_to_read) {
         open_frame(files_frame);
         std::memcpy(files_file_name->text, file_to_read, std::strlen(file_to_read) + 1);
         read_wav_file(files_read);
-        main_loop(top_frame);
-        return 0;
+        first = top_frame;
+    } else if (file_to_read) {
+        show_message("The file given at start-up was not read: %s\n", why.c_str());
     }
-    if (file_to_read) show_message("The file given at start-up was not read: %s\n", why.c_str());
-    main_loop(files_frame);
+    main_loop(first);
     return 0;
 }
