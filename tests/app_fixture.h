@@ -42,6 +42,26 @@ inline std::string data_chunk(size_t bytes, char fill = '\x80') {
     return chunk("data", std::string(bytes, fill));
 }
 
+// A "fmt " chunk of a tag other than 1: the 16 common bytes, the extra size
+// and `extra`.
+inline std::string fmt_extra(unsigned tag, unsigned channels, uint32_t rate, unsigned bits,
+                             const std::string& extra) {
+    return chunk("fmt ",
+                 fmt_contents(tag, channels, rate, bits) + u16((unsigned)extra.size()) + extra);
+}
+
+// The last 14 bytes of a standard sub-format GUID, whose first two bytes
+// are a format tag.
+inline const std::string GUID_TAIL("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
+
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk: the valid bits, the channel mask
+// and the standard sub-format GUID of `sub_tag`.
+inline std::string fmt_extensible(unsigned channels, uint32_t rate, unsigned bits, unsigned valid,
+                                  uint32_t mask, unsigned sub_tag) {
+    return fmt_extra(0xFFFE, channels, rate, bits,
+                     u16(valid) + u32(mask) + u16(sub_tag) + GUID_TAIL);
+}
+
 // RIFF header with the true size of the chunks that follow.
 inline std::string riff(const std::string& chunks) {
     return "RIFF" + u32((uint32_t)(chunks.size() + 4)) + "WAVE" + chunks;

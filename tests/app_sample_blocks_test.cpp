@@ -151,18 +151,14 @@ TEST(SampleBlocks, WidthsThatHoldNoSampleDecodeToZeros) {
 
 void no_report(const char*, ...) {}
 
-const std::string GUID_TAIL("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
-
 // The "fmt " chunk of a mono file: plain PCM, float with an extra size of
 // 0, or WAVE_FORMAT_EXTENSIBLE with the format as its sub-format.
 std::string format_chunk(const Format& f, bool extensible) {
     unsigned bits = 8 * (unsigned)f.width;
     unsigned tag = f.format == SAMPLE_FLOAT ? 3 : 1;
-    if (extensible)
-        return chunk("fmt ", fmt_contents(0xFFFE, 1, 8000, bits) + u16(22) + u16(bits) + u32(4) +
-                                 u16(tag) + GUID_TAIL);
+    if (extensible) return fmt_extensible(1, 8000, bits, bits, 4, tag);
     if (tag == 1) return fmt_pcm(1, 8000, bits);
-    return chunk("fmt ", fmt_contents(3, 1, 8000, bits) + u16(0));
+    return fmt_extra(3, 1, 8000, bits, "");
 }
 
 std::string as_text(const std::vector<unsigned char>& bytes) {

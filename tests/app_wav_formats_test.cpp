@@ -38,20 +38,9 @@ std::string f64(double x) {
     return b;
 }
 
-const std::string GUID_TAIL("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
-
-// A "fmt " chunk of a tag other than 1: the 16 common bytes, the extra size
-// and `extra`.
-std::string fmt_extra(unsigned tag, unsigned channels, uint32_t rate, unsigned bits,
-                      const std::string& extra) {
-    return chunk("fmt ",
-                 fmt_contents(tag, channels, rate, bits) + u16((unsigned)extra.size()) + extra);
-}
-
 std::string extensible(unsigned channels, unsigned bits, unsigned valid, uint32_t mask,
                        unsigned sub_tag) {
-    return fmt_extra(0xFFFE, channels, 48000, bits,
-                     u16(valid) + u32(mask) + u16(sub_tag) + GUID_TAIL);
+    return fmt_extensible(channels, 48000, bits, valid, mask, sub_tag);
 }
 
 // The report lines of the 16 common bytes, for a rate of 48000.
@@ -277,9 +266,8 @@ TEST_F(WavFormatsInProcess, FloatFilesReadThroughTheSampleStream) {
                          chunk("data", f32(0.25f) + f32(-1.0f) + f32(2.0f) + f32(0.0f)))},
         {"float64", riff(fmt_extra(3, 1, 8000, 64, "") +
                          chunk("data", f64(0.25) + f64(-1.0) + f64(2.0) + f64(0.0)))},
-        {"extensible float64",
-         riff(fmt_extra(0xFFFE, 1, 8000, 64, u16(64) + u32(4) + u16(3) + GUID_TAIL) +
-              chunk("data", f64(0.25) + f64(-1.0) + f64(2.0) + f64(0.0)))},
+        {"extensible float64", riff(fmt_extensible(1, 8000, 64, 64, 4, 3) +
+                                    chunk("data", f64(0.25) + f64(-1.0) + f64(2.0) + f64(0.0)))},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(folder.write("f.wav", c.bytes));
@@ -333,13 +321,9 @@ TEST_F(WavFormatsInProcess, TheFilterRefusesFloatFiles) {
         {"float64", riff(fmt_extra(3, 1, 8000, 64, "") + chunk("data", f64(0.5) + f64(0.25))),
          true},
         {"extensible float",
-         riff(fmt_extra(0xFFFE, 1, 8000, 32, u16(32) + u32(4) + u16(3) + GUID_TAIL) +
-              chunk("data", f32(0.5f) + f32(0.25f))),
-         true},
+         riff(fmt_extensible(1, 8000, 32, 32, 4, 3) + chunk("data", f32(0.5f) + f32(0.25f))), true},
         {"extensible PCM",
-         riff(fmt_extra(0xFFFE, 1, 8000, 16, u16(16) + u32(4) + u16(1) + GUID_TAIL) +
-              chunk("data", u16(100) + u16(200))),
-         false},
+         riff(fmt_extensible(1, 8000, 16, 16, 4, 1) + chunk("data", u16(100) + u16(200))), false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(folder.write("in.wav", c.bytes));
