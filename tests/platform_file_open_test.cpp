@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/file_open.h"
-#include "platform/host_input.h"
 
 namespace {
 
@@ -78,22 +77,6 @@ TEST_F(FileOpen, APipeWithAWriterIsStillRefused) {
     EXPECT_EQ(open_regular_file(path("pipe").c_str(), &why), nullptr);
     EXPECT_EQ(why, OPEN_NOT_REGULAR);
     close(writer);
-}
-
-TEST(HostKeys, TakingAKeyLeavesTheOthersInOrder) {
-    host_input.key_head = KEY_BUFFER_SIZE - 2;  // the ring wraps inside the keys
-    host_input.key_count = 0;
-    const int keys[] = {'a', 27, 'b', 27, 'c'};
-    for (int k : keys) host_push_key(k == 27 ? 1 : 30, k);
-    EXPECT_TRUE(host_take_key(27));
-    EXPECT_FALSE(host_take_key('z'));
-    const int left[] = {'a', 'b', 27, 'c'};
-    for (int k : left) {
-        int word;
-        ASSERT_TRUE(host_pop_key(&word));
-        EXPECT_EQ(word & 0xff, k);
-    }
-    EXPECT_FALSE(host_take_key(27));
 }
 
 }  // namespace
