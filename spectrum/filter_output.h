@@ -44,11 +44,6 @@ bool commit_filter_output(FilterOutput* output);
 // Closes and removes the new file; the final name stays as it was.
 void discard_filter_output(FilterOutput* output);
 
-// Follows the symbolic links of the last component of `path` (relative ones
-// from the folder of the link) into `resolved`; the name itself when it is
-// no link or does not exist. False for a loop or a name too long.
-bool follow_links(const char* path, char resolved[OUTPUT_PATH_SIZE]);
-
 // True when both names lead to one existing file (same device and inode),
 // whatever the paths look like.
 bool same_file(const char* a, const char* b);
