@@ -38,8 +38,9 @@ struct FilterOutput {
 FilterOutputStatus open_filter_output(FilterOutput* output, const char* path,
                                       unsigned long long bytes);
 // Flushes the data to disk, puts the file under its final name and syncs the
-// folder. On any failure removes the new file, leaves the final name as it
-// was and returns false.
+// folder. A failure before the file has its name removes the new file and
+// leaves the final name as it was; a failed sync of the folder comes after
+// it, so the complete file then stands under the name. Both return false.
 bool commit_filter_output(FilterOutput* output);
 // Closes and removes the new file; the final name stays as it was.
 void discard_filter_output(FilterOutput* output);
