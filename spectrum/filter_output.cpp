@@ -16,7 +16,10 @@
 
 enum { MAX_LINK_HOPS = 40, NAME_ATTEMPTS = 100 };
 
-bool follow_links(const char* path, char resolved[OUTPUT_PATH_SIZE]) {
+// Follows the symbolic links of the last component of `path` (relative ones
+// from the folder of the link) into `resolved`; the name itself when it is
+// no link or does not exist. False for a loop or a name too long.
+static bool follow_links(const char* path, char resolved[OUTPUT_PATH_SIZE]) {
     size_t length = std::strlen(path);
     if (length == 0 || length >= OUTPUT_PATH_SIZE) return false;
     std::memcpy(resolved, path, length + 1);

@@ -38,16 +38,12 @@ struct FilterOutput {
 FilterOutputStatus open_filter_output(FilterOutput* output, const char* path,
                                       unsigned long long bytes);
 // Flushes the data to disk, puts the file under its final name and syncs the
-// folder. On any failure removes the new file, leaves the final name as it
-// was and returns false.
+// folder. A failure before the file has its name removes the new file and
+// leaves the final name as it was; a failed sync of the folder comes after
+// it, so the complete file then stands under the name. Both return false.
 bool commit_filter_output(FilterOutput* output);
 // Closes and removes the new file; the final name stays as it was.
 void discard_filter_output(FilterOutput* output);
-
-// Follows the symbolic links of the last component of `path` (relative ones
-// from the folder of the link) into `resolved`; the name itself when it is
-// no link or does not exist. False for a loop or a name too long.
-bool follow_links(const char* path, char resolved[OUTPUT_PATH_SIZE]);
 
 // True when both names lead to one existing file (same device and inode),
 // whatever the paths look like.

@@ -29,9 +29,7 @@ TEST(FilterRange, TheLastSampleIsTheTruncatedSum) {
     for (int i = 0; i < 20; i++) samples += u16((unsigned)(100 * i));
     ASSERT_TRUE(folder.write("in.wav", riff(fmt_pcm(1, 8000, 16) + chunk("data", samples))));
     ASSERT_TRUE(folder.write("f.mul", "SR=8000 n 0"));
-    char cwd[4096];
-    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-    ASSERT_EQ(0, chdir(folder.path.c_str()));
+    CurrentFolder here(folder);
     signal_loaded = 1;
     sample_format = SAMPLE_PCM;
     bytes_per_sample = 2;
@@ -75,5 +73,4 @@ TEST(FilterRange, TheLastSampleIsTheTruncatedSum) {
         ASSERT_EQ(0, stat("out.wav", &st)) << c.first << " " << c.segments;
         EXPECT_EQ(44 + 2 * c.samples, (long)st.st_size) << c.first << " " << c.segments;
     }
-    EXPECT_EQ(0, chdir(cwd));
 }

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "items_bmp_fixture.h"
@@ -108,108 +107,58 @@ TEST_F(BmpPicture, PaletteBaseGivesEachPictureItsOwnEntries) {
     rmdir(dir.c_str());
 }
 
+namespace {
+
+// A 5 by 3 picture with one 16- or 32-bit field changed, or cut to `size` bytes.
+std::vector<unsigned char> bmp_with_u16(int at, unsigned v) {
+    std::vector<unsigned char> b = make_bmp(5, 3);
+    put_u16(b, at, v);
+    return b;
+}
+std::vector<unsigned char> bmp_with_u32(int at, unsigned long v) {
+    std::vector<unsigned char> b = make_bmp(5, 3);
+    put_u32(b, at, v);
+    return b;
+}
+std::vector<unsigned char> bmp_cut_to(size_t size) {
+    std::vector<unsigned char> b = make_bmp(5, 3);
+    b.resize(size);
+    return b;
+}
+
+}  // namespace
+
 TEST_F(BmpPicture, FilesItCannotDrawDrawNothing) {
     typedef std::vector<unsigned char> Bytes;
+    Bytes bad_magic = make_bmp(5, 3);
+    bad_magic[1] = 'N';
     struct Row {
         const char* what;
-        std::function<Bytes()> make;
+        Bytes bytes;
     } rows[] = {
-        {"bad magic",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             b[1] = 'N';
-             return b;
-         }},
-        {"RLE4 compression",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 30, 2);
-             return b;
-         }},
-        {"8 bits a pixel",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u16(b, 28, 8);
-             return b;
-         }},
-        {"1 bit a pixel",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u16(b, 28, 1);
-             return b;
-         }},
-        {"width 0",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 18, 0);
-             return b;
-         }},
-        {"height 0",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 22, 0);
-             return b;
-         }},
-        {"negative width",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 18, -5);
-             return b;
-         }},
-        {"negative height (top-down)",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 22, -3);
-             return b;
-         }},
-        {"width 700",
-         [] {
-             Bytes b = make_bmp(700, 2);
-             return b;
-         }},
-        {"width 665",
-         [] {
-             Bytes b = make_bmp(665, 1);
-             return b;
-         }},
-        {"width 65541 (low half 5)",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 18, 65541);
-             return b;
-         }},
-        {"height 40000",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             put_u32(b, 22, 40000);
-             return b;
-         }},
-        {"rows one byte short",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             b.pop_back();
-             return b;
-         }},
-        {"no rows",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             b.resize(118);
-             return b;
-         }},
-        {"short header",
-         [] {
-             Bytes b = make_bmp(5, 3);
-             b.resize(117);
-             return b;
-         }},
-        {"empty file", [] { return Bytes(); }},
+        {"bad magic", bad_magic},
+        {"RLE4 compression", bmp_with_u32(30, 2)},
+        {"8 bits a pixel", bmp_with_u16(28, 8)},
+        {"1 bit a pixel", bmp_with_u16(28, 1)},
+        {"width 0", bmp_with_u32(18, 0)},
+        {"height 0", bmp_with_u32(22, 0)},
+        {"negative width", bmp_with_u32(18, -5)},
+        {"negative height (top-down)", bmp_with_u32(22, -3)},
+        {"width 700", make_bmp(700, 2)},
+        {"width 665", make_bmp(665, 1)},
+        {"width 65541 (low half 5)", bmp_with_u32(18, 65541)},
+        {"height 40000", bmp_with_u32(22, 40000)},
+        {"rows one byte short", bmp_cut_to(make_bmp(5, 3).size() - 1)},
+        {"no rows", bmp_cut_to(118)},
+        {"short header", bmp_cut_to(117)},
+        {"empty file", Bytes()},
     };
     unsetenv("BMP");
     std::string name = test_file(".bmp");
     set_full_screen_viewport();
     style.image_palette_base = 16;
     for (const Row& r : rows) {
-        ASSERT_TRUE(write_file(name, r.make())) << r.what;
+        ASSERT_TRUE(write_file(name, r.bytes)) << r.what;
         Framebuffer before = framebuffer;
         int w = -7, h = -7;
         ImageStore* cache = nullptr;
