@@ -23,6 +23,7 @@
 #include "app/waveform.h"
 #include "app/windows.h"
 #include "platform/display.h"
+#include "spectrum/wav_writer.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -60,20 +61,9 @@ struct Phasor {
 bool write_file(const std::string& path, unsigned long samples) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    std::vector<unsigned char> header;
-    for (char c : std::string("RIFF")) header.push_back((unsigned char)c);
-    put_le(&header, 36 + 2 * samples, 4);
-    for (char c : std::string("WAVEfmt ")) header.push_back((unsigned char)c);
-    put_le(&header, 16, 4);
-    put_le(&header, 1, 2);
-    put_le(&header, 1, 2);
-    put_le(&header, RATE, 4);
-    put_le(&header, 2 * RATE, 4);
-    put_le(&header, 2, 2);
-    put_le(&header, 16, 2);
-    for (char c : std::string("data")) header.push_back((unsigned char)c);
-    put_le(&header, 2 * samples, 4);
-    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    unsigned char header[WAV_HEADER_SIZE];
+    make_wav_header(header, samples, 2, RATE);
+    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
     Phasor envelope(2e-5), low(0.031), high(0.17);
     uint32_t noise = 7;
     std::vector<unsigned char> block;

@@ -6,8 +6,7 @@
 #   -t  seconds each target runs at most (default 60)
 #   -n  executions each target runs at most (default: no limit)
 #   -j  targets run side by side, one core each (default 1)
-#   TARGET  wav_chunks filter_file filter_stream filter_apply palette
-#           bmp_picture script line_editor (default: all)
+#   TARGET  a target's name, NAME of fuzz/NAME_fuzz.cpp (default: all)
 # Each target's corpus grows in build-fuzz/corpus/TARGET, starting from
 # fuzz/seeds/TARGET and fuzz/hostile/TARGET; findings are written to
 # build-fuzz/findings/ and the run fails. Logs: build-fuzz/logs/TARGET.log.
@@ -21,11 +20,15 @@ while getopts "t:n:j:" option; do
     t) seconds=$OPTARG ;;
     n) runs=$OPTARG ;;
     j) parallel=$OPTARG ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-all=(wav_chunks filter_file filter_stream filter_apply palette bmp_picture script line_editor)
+all=()
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  name=${source##*/}
+  all+=("${name%_fuzz.cpp}")
+done
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 
 "$root/scripts/setup.sh" --fuzz

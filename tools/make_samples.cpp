@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "spectrum/wav_writer.h"
+
 static const double PI = 3.14159265358979323846;
 
 // ---- Signals ----
@@ -83,11 +85,6 @@ static void put16(std::vector<unsigned char>* out, unsigned v) {
     out->push_back((unsigned char)((v >> 8) & 0xff));
 }
 
-static void put32(std::vector<unsigned char>* out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-
 static bool write_file(const char* name, const std::vector<unsigned char>& bytes,
                        const char* mode) {
     FILE* file = std::fopen(name, mode);
@@ -103,20 +100,8 @@ static bool write_file(const char* name, const std::vector<unsigned char>& bytes
 
 // A mono PCM file of 1 or 2 bytes per sample.
 static bool write_wav(const char* name, const Builder& b, int width) {
-    uint32_t data_size = (uint32_t)(b.samples.size() * width);
-    std::vector<unsigned char> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(&out, 36 + data_size + (data_size & 1));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(&out, 16);
-    put16(&out, 1);  // PCM
-    put16(&out, 1);  // mono
-    put32(&out, (uint32_t)b.rate);
-    put32(&out, (uint32_t)b.rate * width);
-    put16(&out, width);
-    put16(&out, 8 * width);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(&out, data_size);
+    std::vector<unsigned char> out(WAV_HEADER_SIZE);
+    make_wav_header(out.data(), b.samples.size(), width, b.rate);
     double full = width == 1 ? 127.0 : 32767.0;
     for (double s : b.samples) {
         double v = s * full;
@@ -128,7 +113,7 @@ static bool write_wav(const char* name, const Builder& b, int width) {
         else
             put16(&out, (unsigned)(q & 0xffff));
     }
-    if (data_size & 1) out.push_back(0);
+    if (out.size() % 2 != 0) out.push_back(0);
     return write_file(name, out, "wb");
 }
 

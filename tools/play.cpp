@@ -7,9 +7,7 @@
 // narrowed into the nearest format SDL2 takes). Any other encoding is handed
 // to SDL_LoadWAV, which decodes ADPCM, A-law and mu-law into memory.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_open.h"
 #include "tools/sound_stop.h"
 
 namespace {
@@ -81,28 +80,6 @@ unsigned u16_at(const unsigned char* p) { return p[0] | (p[1] << 8); }
 bool fail(const std::string& message) {
     std::fprintf(stderr, "play: %s\n", message.c_str());
     return false;
-}
-
-// Opens a regular file for reading without ever waiting on a pipe or device.
-FILE* open_regular(const char* name, std::string* why) {
-    int fd = open(name, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = "not a regular file";
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        *why = std::strerror(errno);
-        close(fd);
-    }
-    return file;
 }
 
 void read_format(const unsigned char* contents, uint32_t size, Format* format) {
@@ -250,10 +227,12 @@ void wait_unless_stopped(Uint32 milliseconds) {
 // Reads the file's layout and readies the player: a stream from the file,
 // or the samples SDL2 decoded. *want gets their format.
 bool load(const char* name, Player* player, SDL_AudioSpec* want, Format* format) {
-    std::string why;
     Stream stream;
-    stream.file = open_regular(name, &why);
-    if (!stream.file) return fail(std::string(name) + ": " + why);
+    OpenFailure why;
+    stream.file = open_regular_file(name, &why);
+    if (!stream.file)
+        return fail(std::string(name) + ": " +
+                    (why == OPEN_NOT_REGULAR ? "not a regular file" : std::strerror(errno)));
     bool walked = walk_chunks(&stream, name);
     const Format& f = *format = stream.format;
     if (walked && (f.channels < 1 || f.channels > MAX_CHANNELS || f.rate == 0))

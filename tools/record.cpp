@@ -20,14 +20,13 @@
 #include <string>
 
 #include "spectrum/filter_output.h"
+#include "spectrum/wav_writer.h"
 #include "tools/sound_stop.h"
 
 namespace {
 
 enum { EXIT_FAILED = 1, EXIT_USAGE = 2 };
-enum { HEADER_BYTES = 44, MIN_RATE = 1000, MAX_RATE = 192000 };
-// The RIFF size field counts 36 header bytes, the data and its pad byte.
-const uint64_t MAX_DATA_BYTES = 0xFFFFFFFFull - 36 - 1;
+enum { MIN_RATE = 1000, MAX_RATE = 192000 };
 
 const char* const USAGE =
     "Usage: record FILE \"/A:SOURCE /M:MODE /R:BITS /S:RATE /Q\"\n"
@@ -107,7 +106,7 @@ void put_u32(unsigned char* p, uint32_t v) {
     put_u16(p + 2, v >> 16);
 }
 
-void make_header(const Options& o, uint32_t data_bytes, unsigned char h[HEADER_BYTES]) {
+void make_header(const Options& o, uint32_t data_bytes, unsigned char h[WAV_HEADER_SIZE]) {
     unsigned align = o.channels * (o.bits / 8);
     std::memcpy(h, "RIFF", 4);
     put_u32(h + 4, 36 + data_bytes + (data_bytes & 1));
@@ -138,7 +137,7 @@ void discard(Recording* r) {
 
 // Makes the file to be written, beginning with a header to be completed.
 bool prepare(Recording* r) {
-    switch (open_filter_output(&r->output, r->target.c_str(), HEADER_BYTES)) {
+    switch (open_filter_output(&r->output, r->target.c_str(), WAV_HEADER_SIZE)) {
     case OUTPUT_OPEN: break;
     case OUTPUT_NOT_REGULAR: return fail(r->target + ": not a regular file");
     case OUTPUT_NO_ROOM: return fail(r->target + ": no room on its file system");
@@ -146,8 +145,8 @@ bool prepare(Recording* r) {
     default: return fail(r->target + ": cannot be written");
     }
     r->open = true;
-    unsigned char header[HEADER_BYTES] = {};
-    if (std::fwrite(header, 1, HEADER_BYTES, r->output.stream) != HEADER_BYTES ||
+    unsigned char header[WAV_HEADER_SIZE] = {};
+    if (std::fwrite(header, 1, WAV_HEADER_SIZE, r->output.stream) != WAV_HEADER_SIZE ||
         std::fflush(r->output.stream) != 0) {
         int error = errno;
         discard(r);
@@ -168,12 +167,12 @@ bool append(Recording* r, const Uint8* samples, uint64_t bytes) {
 
 // Completes the header, then puts the file on the disk under its name.
 bool complete(Recording* r, const Options& o) {
-    unsigned char header[HEADER_BYTES];
+    unsigned char header[WAV_HEADER_SIZE];
     make_header(o, (uint32_t)r->data_bytes, header);
     FILE* file = r->output.stream;
     if ((r->data_bytes % 2 != 0 && std::fputc(0, file) != 0) ||
         std::fseek(file, 0, SEEK_SET) != 0 ||
-        std::fwrite(header, 1, HEADER_BYTES, file) != HEADER_BYTES)
+        std::fwrite(header, 1, WAV_HEADER_SIZE, file) != WAV_HEADER_SIZE)
         return fail(r->target + ": cannot write: " + std::strerror(errno));
     // The commit closes the file, and removes it on a failure.
     r->open = false;
@@ -191,7 +190,8 @@ bool take_captured(SDL_AudioDeviceID device, Recording* r, bool* full) {
     for (;;) {
         Uint32 got = SDL_DequeueAudio(device, block, sizeof block);
         if (got == 0) return true;
-        uint64_t room = MAX_DATA_BYTES - r->data_bytes;
+        // The most bytes whose sizes, pad byte included, fit the header.
+        uint64_t room = max_wav_samples(1) - r->data_bytes;
         if (got >= room) {
             *full = true;
             return append(r, block, room / 4 * 4);

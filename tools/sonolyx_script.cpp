@@ -2,7 +2,9 @@
 // Runs the program headless in the current folder, fed by a session script
 // (standard input when no file or "-" is given), and prints every text
 // appended to the Messages window on standard output. A FILE.wav is read at
-// start-up, as the program reads one given on its command line.
+// start-up, as the program reads one given on its command line, except that
+// the runner stays in its folder (where the shots go): a name too long for
+// File name is refused.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +40,10 @@ static void print_help() {
         "Runs Sonolyx without a window in the current folder, fed by the session\n"
         "script SCRIPT_FILE (standard input when it is - or not given), and prints\n"
         "every text the program appends to its Messages window. FILE.wav is read at\n"
-        "start-up, as 'sonolyx FILE.wav' reads it. The exit status is 0 when the\n"
-        "script has run out or quit, 2 for a bad command line or script.\n"
+        "start-up, as 'sonolyx FILE.wav' reads it, but the runner never changes its\n"
+        "folder: a name too long for the File name field is refused. The exit\n"
+        "status is 0 when the script has run out or quit, 2 for a bad command line\n"
+        "or script.\n"
         "\n"
         "  --no-mouse  run with the keyboard moving the pointer\n"
         "  --help      show this text and exit\n"
