@@ -21,8 +21,9 @@ static void put_u16(unsigned char* p, unsigned v) {
 }
 
 void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long samples, int width,
-                     double rate) {
-    unsigned long data = (samples * (unsigned long)width) & 0xFFFFFFFFUL;
+                     double rate, int channels) {
+    unsigned long frame = (unsigned long)width * (unsigned long)channels;
+    unsigned long data = (samples * frame) & 0xFFFFFFFFUL;
     unsigned long riff = (36 + data + (data & 1)) & 0xFFFFFFFFUL;
     // The rate comes from a 32-bit header field; anything else is pinned to
     // that range so the conversion stays defined.
@@ -38,10 +39,10 @@ void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long sample
     std::memcpy(header + 12, "fmt ", 4);
     put_u32(header + 16, 16);
     put_u16(header + 20, 1);
-    put_u16(header + 22, 1);
+    put_u16(header + 22, (unsigned)channels);
     put_u32(header + 24, whole);
-    put_u32(header + 28, (whole * (unsigned long)width) & 0xFFFFFFFFUL);
-    put_u16(header + 32, (unsigned)width);
+    put_u32(header + 28, (whole * frame) & 0xFFFFFFFFUL);
+    put_u16(header + 32, (unsigned)frame);
     put_u16(header + 34, 8u * (unsigned)width);
     std::memcpy(header + 36, "data", 4);
     put_u32(header + 40, data);

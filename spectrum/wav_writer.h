@@ -1,5 +1,5 @@
-// Writing mono PCM WAV files: the 44-byte header, computed in advance from
-// the number of samples (the samples themselves: spectrum/wav_samples.h).
+// Writing PCM WAV files: the 44-byte header, computed in advance from the
+// number of samples (the samples themselves: spectrum/wav_samples.h).
 #pragma once
 
 #include <cstdio>
@@ -10,8 +10,8 @@ enum { WAV_HEADER_SIZE = 44 };
 // included, fit the header's 32-bit fields.
 unsigned long max_wav_samples(int width);
 
-// The header of a file of `samples` samples of `width` bytes at `rate` Hz
-// (truncated to an integer). The RIFF size counts the pad byte that follows
-// odd-sized data.
+// The header of a file of `samples` frames of `channels` samples of `width`
+// bytes at `rate` frames a second (truncated to an integer). The RIFF size
+// counts the pad byte that follows odd-sized data.
 void make_wav_header(unsigned char header[WAV_HEADER_SIZE], unsigned long samples, int width,
-                     double rate);
+                     double rate, int channels = 1);

@@ -97,31 +97,6 @@ bool read_options(int argc, char** argv, Options* o) {
     return true;
 }
 
-void put_u16(unsigned char* p, unsigned v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-}
-void put_u32(unsigned char* p, uint32_t v) {
-    put_u16(p, v & 0xFFFF);
-    put_u16(p + 2, v >> 16);
-}
-
-void make_header(const Options& o, uint32_t data_bytes, unsigned char h[WAV_HEADER_SIZE]) {
-    unsigned align = o.channels * (o.bits / 8);
-    std::memcpy(h, "RIFF", 4);
-    put_u32(h + 4, 36 + data_bytes + (data_bytes & 1));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put_u32(h + 16, 16);
-    put_u16(h + 20, 1);  // PCM
-    put_u16(h + 22, o.channels);
-    put_u32(h + 24, (uint32_t)o.rate);
-    put_u32(h + 28, (uint32_t)(o.rate * align));
-    put_u16(h + 32, align);
-    put_u16(h + 34, o.bits);
-    std::memcpy(h + 36, "data", 4);
-    put_u32(h + 40, data_bytes);
-}
-
 struct Recording {
     std::string target;
     FilterOutput output;
@@ -168,7 +143,9 @@ bool append(Recording* r, const Uint8* samples, uint64_t bytes) {
 // Completes the header, then puts the file on the disk under its name.
 bool complete(Recording* r, const Options& o) {
     unsigned char header[WAV_HEADER_SIZE];
-    make_header(o, (uint32_t)r->data_bytes, header);
+    unsigned frame = o.channels * (o.bits / 8);
+    make_wav_header(header, (unsigned long)(r->data_bytes / frame), (int)(o.bits / 8),
+                    (double)o.rate, (int)o.channels);
     FILE* file = r->output.stream;
     if ((r->data_bytes % 2 != 0 && std::fputc(0, file) != 0) ||
         std::fseek(file, 0, SEEK_SET) != 0 ||
