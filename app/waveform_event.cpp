@@ -14,8 +14,6 @@
 
 RubberBand waveform_band;
 
-enum { KEY_UP = EV_EXTENDED_KEY + 72, KEY_DOWN = EV_EXTENDED_KEY + 80 };
-
 // The sample number and value under the pointer, over the top left of the
 // plot area; it stays until the next paint.
 static void show_read_out(short px, short py) {
@@ -87,10 +85,10 @@ void waveform_event(Widget* widget) {
     case '>': first += std::trunc(segments / 4); break;
     case ',':
     case '<': first -= std::trunc(segments / 4); break;
-    case KEY_UP:
-    case KEY_DOWN: {
+    case EV_KEY_UP:
+    case EV_KEY_DOWN: {
         double d = (max_signal - min_signal) / 4;
-        if (code == KEY_DOWN) d = -d;
+        if (code == EV_KEY_DOWN) d = -d;
         max_signal += d;
         min_signal += d;
         break;

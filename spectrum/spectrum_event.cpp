@@ -12,8 +12,6 @@
 #include "spectrum/spectrum_scale.h"
 #include "toolkit/events.h"
 
-enum { KEY_UP = EV_EXTENDED_KEY + 72, KEY_DOWN = EV_EXTENDED_KEY + 80 };
-
 static double square(double v) { return v * v; }
 
 // The frequency and the magnitude under the pointer, in a black box at the
@@ -113,8 +111,8 @@ static bool handle_command(int code, int px, int py) {
     case ']': sp_first_sample->real_value += sg_shift_step->int_value; return true;
     case '{': sp_first_sample->real_value -= 1; return true;
     case '}': sp_first_sample->real_value += 1; return true;
-    case KEY_UP: move_amplitude(true, scale); return true;
-    case KEY_DOWN: move_amplitude(false, scale); return true;
+    case EV_KEY_UP: move_amplitude(true, scale); return true;
+    case EV_KEY_DOWN: move_amplitude(false, scale); return true;
     case EV_LEFT_PRESS: start_band(&spectrum_band, (short)(px - 1), (short)(py - 1)); return false;
     default: return false;
     }

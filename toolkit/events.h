@@ -12,6 +12,8 @@ enum {
     EV_BUTTON_CHANGE = 1000  // + 10 x old buttons + new buttons
 };
 enum { EV_LEFT_PRESS = 1001, EV_RIGHT_PRESS = 1002, EV_MIDDLE_PRESS = 1004 };
+// The arrow keys the plots move their amplitude range with.
+enum { EV_KEY_UP = EV_EXTENDED_KEY + 72, EV_KEY_DOWN = EV_EXTENDED_KEY + 80 };
 
 // ---- Pointer state ----
 extern int pointer_x, pointer_y;
