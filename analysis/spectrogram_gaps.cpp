@@ -72,7 +72,6 @@ void span(short a, short b, int* lo, int* hi) {
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows) {
     GapRows gaps;
-    gaps.y_lo = y_lo;
     gaps.is_gap.assign((size_t)rows, 0);
     // The rows every column paints whatever its samples: the row of every
     // run's first bar, and the whole bar of a bin that has its row alone.
@@ -131,7 +130,7 @@ void GapChecker::reset(int length, int window_choice, const double* window_weigh
     declined = 0;
     pending = 0;
     transform_cost = n > 1 ? (double)n * std::log2((double)n) : 1;
-    checks = passes = restarts = 0;
+    checks = 0;
     others_count = 1;
     passed_in_row = 0;
     stale = false;
@@ -277,7 +276,6 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
     sums_valid = true;
     stale = false;
     at = samples.start;
-    restarts++;
 }
 
 void GapChecker::transformed(const double* transform, std::vector<GapRun>* runs) {
@@ -418,7 +416,6 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         }
     }
     if (quieter) {
-        passes++;
         // Long runs of passes need fewer bins to check against.
         if (++passed_in_row % 512 == 0 && others_count > 1) others_count--;
     } else {
