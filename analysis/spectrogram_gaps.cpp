@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/fft.h"
+#include "analysis/hartley.h"
 #include "analysis/pair.h"
 
 // Error bounds. EPS is 2^-52, twice the unit roundoff u. The table entries
@@ -43,24 +44,20 @@ static LANE_INLINE Pair pair_dot(const double* a, const double* t, int count) {
     return out;
 }
 
-Pair pair_dot_in_pairs(const double* a, const double* t, int count) {
-    return pair_dot<Pair>(a, t, count);
-}
-
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx"))) Pair pair_dot_in_quads(const double* a, const double* t, int count) {
     return pair_dot<Quad>(a, t, count);
 }
-bool quads_available() {
-    static const bool available = __builtin_cpu_supports("avx");
-    return available;
-}
-#else
-Pair pair_dot_in_quads(const double* a, const double* t, int count) {
+#endif
+
+// pair_dot in the widest vectors the processor has, as the transform runs.
+Pair pair_dot_widest(const double* a, const double* t, int count) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool quads = quad_lanes_available();
+    if (quads) return pair_dot_in_quads(a, t, count);
+#endif
     return pair_dot<Pair>(a, t, count);
 }
-bool quads_available() { return false; }
-#endif
 
 void span(short a, short b, int* lo, int* hi) {
     *lo = std::min(a, b);
@@ -166,7 +163,6 @@ void GapChecker::follow(const ColumnSamples& samples) {
     // At least the sum of the differences' magnitudes.
     const double changed = (double)(samples.entering_abs + samples.leaving_abs);
     const unsigned mask = (unsigned)(n - 1);
-    const bool quads = quads_available();
     for (Sum& s : sums) {
         if ((int)s.steps.size() < 2 * moved) {
             s.steps.resize(2 * (size_t)moved);
@@ -177,8 +173,7 @@ void GapChecker::follow(const ColumnSamples& samples) {
             }
         }
         // (re, im) of the sum of d[i] W^i.
-        const Pair in = quads ? pair_dot_in_quads(difference.data(), s.steps.data(), 2 * moved)
-                              : pair_dot_in_pairs(difference.data(), s.steps.data(), 2 * moved);
+        const Pair in = pair_dot_widest(difference.data(), s.steps.data(), 2 * moved);
         // The sum turned by W^s.
         const unsigned turn = ((unsigned)s.bin * (unsigned)moved) & mask;
         const double c = turns[2 * (size_t)turn], w = turns[2 * (size_t)turn + 1];
@@ -309,8 +304,7 @@ void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* 
         direct.push_back(std::move(s));
         steps = &direct.back().steps;
     }
-    const Pair sum = quads_available() ? pair_dot_in_quads(block.data(), steps->data(), 2 * n)
-                                       : pair_dot_in_pairs(block.data(), steps->data(), 2 * n);
+    const Pair sum = pair_dot_widest(block.data(), steps->data(), 2 * n);
     *re = sum[0];
     *im = sum[1];
     // Table errors and rounding in chains of n / 8 + 4 operations, on
