@@ -133,6 +133,15 @@ void GapChecker::reset(int length, int window_choice, const double* window_weigh
     stale = false;
 }
 
+void GapChecker::make_steps(Sum* sum, int count) const {
+    sum->steps.resize(2 * (size_t)count);
+    const unsigned mask = (unsigned)(n - 1);
+    for (unsigned i = 0, m = 0; i < (unsigned)count; i++, m = (m + (unsigned)sum->bin) & mask) {
+        sum->steps[2 * i] = turns[2 * (size_t)m];
+        sum->steps[2 * i + 1] = turns[2 * (size_t)m + 1];
+    }
+}
+
 const GapChecker::Sum* GapChecker::find(int bin) const {
     for (const Sum& s : sums)
         if (s.bin == bin) return &s;
@@ -164,14 +173,7 @@ void GapChecker::follow(const ColumnSamples& samples) {
     const double changed = (double)(samples.entering_abs + samples.leaving_abs);
     const unsigned mask = (unsigned)(n - 1);
     for (Sum& s : sums) {
-        if ((int)s.steps.size() < 2 * moved) {
-            s.steps.resize(2 * (size_t)moved);
-            for (unsigned i = 0, m = 0; i < (unsigned)moved;
-                 i++, m = (m + (unsigned)s.bin) & mask) {
-                s.steps[2 * i] = turns[2 * (size_t)m];
-                s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
-            }
-        }
+        if ((int)s.steps.size() < 2 * moved) make_steps(&s, moved);
         // (re, im) of the sum of d[i] W^i.
         const Pair in = pair_dot_widest(difference.data(), s.steps.data(), 2 * moved);
         // The sum turned by W^s.
@@ -295,12 +297,7 @@ void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* 
         if (direct.size() >= 8) direct.erase(direct.begin());
         Sum s;
         s.bin = bin;
-        s.steps.resize(2 * (size_t)n);
-        const unsigned mask = (unsigned)(n - 1);
-        for (unsigned i = 0, m = 0; i < (unsigned)n; i++, m = (m + (unsigned)bin) & mask) {
-            s.steps[2 * i] = turns[2 * (size_t)m];
-            s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
-        }
+        make_steps(&s, n);
         direct.push_back(std::move(s));
         steps = &direct.back().steps;
     }

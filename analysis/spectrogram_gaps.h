@@ -89,6 +89,8 @@ class GapChecker {
     long passed_in_row = 0;
     bool stale = false;
 
+    // Makes steps hold the turns W^i of the sum's bin for i < count.
+    void make_steps(Sum* sum, int count) const;
     const Sum* find(int bin) const;
     void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     void windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
