@@ -6,7 +6,6 @@
 // thousands of columns per pixel thus costs about one transform per pixel
 // column, and each transformed column reads only its own n samples.
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "analysis/fft.h"
