@@ -9,7 +9,8 @@
 // vectors the processor has.
 void hartley_transform(double* values, int n, bool fold);
 
-// True when the processor runs the transform four lanes wide (AVX on x86).
+// True when the processor runs the transform four lanes wide (AVX on x86);
+// the spectrogram's gap sums take the same width.
 bool quad_lanes_available();
 
 // hartley_transform in vectors of the given number of lanes: 4 (taken only

@@ -120,7 +120,6 @@ void paint_with(Widget* widget, ColumnsProcedure columns) {
     plan.shift = sg_shift_step->int_value;
     plan.half = plan.n / 2;
     plan.bin_step = spectrogram_view.frequency_scale * sampling_rate / plan.n;
-    plan.sampling_rate = sampling_rate;
     plan.amplitude_scale = sg_amplitude_scale->value;
     plan.window = sg_window->value;
     plan.window_mean = window_mean;

@@ -6,8 +6,6 @@
 // thousands of columns per pixel thus costs about one transform per pixel
 // column, and each transformed column reads only its own n samples.
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "analysis/fft.h"
@@ -61,34 +59,6 @@ struct PaintMask {
         for (int x = xa; x <= xb; x++)
             if (open_plain[x - xs.lo] > 0) return false;
         return true;
-    }
-};
-
-// The n samples from sample pos on, kept between columns so that a column
-// overlapping the one after it reads only the samples it does not share:
-// for a paint without gap rows, which needs no more than this.
-struct SampleWindow {
-    short raw[FFT_MAX_LENGTH];
-    unsigned long start = 0;
-    bool valid = false;
-
-    // Reads count samples from sample pos into out; a read past the end of
-    // the file gives 0.
-    static void read(SampleStream* stream, unsigned long pos, short* out, int count) {
-        seek_samples(stream, pos);
-        int got = read_samples(stream, out, count);
-        for (int i = got > 0 ? got : 0; i < count; i++) out[i] = 0;
-    }
-    void load(SampleStream* stream, unsigned long pos, int n) {
-        if (valid && pos < start && start - pos < (unsigned long)n) {
-            int d = (int)(start - pos);
-            std::memmove(raw + d, raw, sizeof(short) * (size_t)(n - d));
-            read(stream, pos, raw, d);
-        } else if (!valid || pos != start) {
-            read(stream, pos, raw, n);
-        }
-        start = pos;
-        valid = true;
     }
 };
 
@@ -175,12 +145,11 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     apply_window_weights(weights, n, plan.window, plan.window_mean);
 
     const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
-    static SampleWindow plain_samples;
-    plain_samples.valid = false;
+    const bool gap_rows = !gaps.runs.empty();
     static ColumnSamples samples;
-    samples.reset(n, plan.first, !gaps.runs.empty());
+    samples.reset(n, plan.first, gap_rows);
     static GapChecker checker;
-    if (!gaps.runs.empty()) checker.reset(n, plan.window, weights);
+    if (gap_rows) checker.reset(n, plan.window, weights);
     std::vector<GapRun*> checked;
     std::vector<short> row_colour(mask.ys.size());
     const unsigned long shift = (unsigned long)plan.shift;
@@ -196,13 +165,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         int xa = std::min(x1, x2), xb = std::max(x1, x2);
         if (!mask.any_open(xa, xb)) continue;
 
-        const bool gap_rows = !gaps.runs.empty();
-        if (!gap_rows) {
-            plain_samples.load(stream, pos, n);
-            for (int i = 0; i < n; i++) block[i] = plain_samples.raw[i];
-            apply_window_weights(block, n, plan.window, plan.window_mean);
-        } else {
-            samples.load(stream, pos);
+        samples.load(stream, pos);
+        if (gap_rows) {
             checker.follow(samples);
             // Only gap pixels are open here, and the column paints one only
             // if the last bin of its run is the loudest of the run.
@@ -213,8 +177,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
                     continue;
                 }
             }
-            samples.weighted(weights, block);
         }
+        samples.weighted(weights, block);
         real_fft(n, block);
         if (gap_rows) checker.transformed(block, &gaps.runs);
         // The colour each row ends with in this column: that of the last bar

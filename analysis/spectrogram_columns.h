@@ -15,7 +15,6 @@ struct ColumnPlan {
     unsigned long first = 1;  // first column's first sample
     unsigned long last = 0;   // columns start at first + i * shift <= last
     double bin_step = 0;      // pixels per bin (negative for a normal range)
-    double sampling_rate = 0;
     int amplitude_scale = 1;
     int window = 1;
     double window_mean = 0;

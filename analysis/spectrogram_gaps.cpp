@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/fft.h"
+#include "analysis/hartley.h"
 #include "analysis/pair.h"
 
 // Error bounds. EPS is 2^-52, twice the unit roundoff u. The table entries
@@ -43,24 +44,20 @@ static LANE_INLINE Pair pair_dot(const double* a, const double* t, int count) {
     return out;
 }
 
-Pair pair_dot_in_pairs(const double* a, const double* t, int count) {
-    return pair_dot<Pair>(a, t, count);
-}
-
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx"))) Pair pair_dot_in_quads(const double* a, const double* t, int count) {
     return pair_dot<Quad>(a, t, count);
 }
-bool quads_available() {
-    static const bool available = __builtin_cpu_supports("avx");
-    return available;
-}
-#else
-Pair pair_dot_in_quads(const double* a, const double* t, int count) {
+#endif
+
+// pair_dot in the widest vectors the processor has, as the transform runs.
+Pair pair_dot_widest(const double* a, const double* t, int count) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool quads = quad_lanes_available();
+    if (quads) return pair_dot_in_quads(a, t, count);
+#endif
     return pair_dot<Pair>(a, t, count);
 }
-bool quads_available() { return false; }
-#endif
 
 void span(short a, short b, int* lo, int* hi) {
     *lo = std::min(a, b);
@@ -72,7 +69,6 @@ void span(short a, short b, int* lo, int* hi) {
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows) {
     GapRows gaps;
-    gaps.y_lo = y_lo;
     gaps.is_gap.assign((size_t)rows, 0);
     // The rows every column paints whatever its samples: the row of every
     // run's first bar, and the whole bar of a bin that has its row alone.
@@ -131,10 +127,19 @@ void GapChecker::reset(int length, int window_choice, const double* window_weigh
     declined = 0;
     pending = 0;
     transform_cost = n > 1 ? (double)n * std::log2((double)n) : 1;
-    checks = passes = restarts = 0;
+    checks = 0;
     others_count = 1;
     passed_in_row = 0;
     stale = false;
+}
+
+void GapChecker::make_steps(Sum* sum, int count) const {
+    sum->steps.resize(2 * (size_t)count);
+    const unsigned mask = (unsigned)(n - 1);
+    for (unsigned i = 0, m = 0; i < (unsigned)count; i++, m = (m + (unsigned)sum->bin) & mask) {
+        sum->steps[2 * i] = turns[2 * (size_t)m];
+        sum->steps[2 * i + 1] = turns[2 * (size_t)m + 1];
+    }
 }
 
 const GapChecker::Sum* GapChecker::find(int bin) const {
@@ -167,19 +172,10 @@ void GapChecker::follow(const ColumnSamples& samples) {
     // At least the sum of the differences' magnitudes.
     const double changed = (double)(samples.entering_abs + samples.leaving_abs);
     const unsigned mask = (unsigned)(n - 1);
-    const bool quads = quads_available();
     for (Sum& s : sums) {
-        if ((int)s.steps.size() < 2 * moved) {
-            s.steps.resize(2 * (size_t)moved);
-            for (unsigned i = 0, m = 0; i < (unsigned)moved;
-                 i++, m = (m + (unsigned)s.bin) & mask) {
-                s.steps[2 * i] = turns[2 * (size_t)m];
-                s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
-            }
-        }
+        if ((int)s.steps.size() < 2 * moved) make_steps(&s, moved);
         // (re, im) of the sum of d[i] W^i.
-        const Pair in = quads ? pair_dot_in_quads(difference.data(), s.steps.data(), 2 * moved)
-                              : pair_dot_in_pairs(difference.data(), s.steps.data(), 2 * moved);
+        const Pair in = pair_dot_widest(difference.data(), s.steps.data(), 2 * moved);
         // The sum turned by W^s.
         const unsigned turn = ((unsigned)s.bin * (unsigned)moved) & mask;
         const double c = turns[2 * (size_t)turn], w = turns[2 * (size_t)turn + 1];
@@ -277,7 +273,6 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
     sums_valid = true;
     stale = false;
     at = samples.start;
-    restarts++;
 }
 
 void GapChecker::transformed(const double* transform, std::vector<GapRun>* runs) {
@@ -302,17 +297,11 @@ void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* 
         if (direct.size() >= 8) direct.erase(direct.begin());
         Sum s;
         s.bin = bin;
-        s.steps.resize(2 * (size_t)n);
-        const unsigned mask = (unsigned)(n - 1);
-        for (unsigned i = 0, m = 0; i < (unsigned)n; i++, m = (m + (unsigned)bin) & mask) {
-            s.steps[2 * i] = turns[2 * (size_t)m];
-            s.steps[2 * i + 1] = turns[2 * (size_t)m + 1];
-        }
+        make_steps(&s, n);
         direct.push_back(std::move(s));
         steps = &direct.back().steps;
     }
-    const Pair sum = quads_available() ? pair_dot_in_quads(block.data(), steps->data(), 2 * n)
-                                       : pair_dot_in_pairs(block.data(), steps->data(), 2 * n);
+    const Pair sum = pair_dot_widest(block.data(), steps->data(), 2 * n);
     *re = sum[0];
     *im = sum[1];
     // Table errors and rounding in chains of n / 8 + 4 operations, on
@@ -418,7 +407,6 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         }
     }
     if (quieter) {
-        passes++;
         // Long runs of passes need fewer bins to check against.
         if (++passed_in_row % 512 == 0 && others_count > 1) others_count--;
     } else {

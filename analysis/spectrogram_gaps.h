@@ -28,11 +28,11 @@ struct GapRows {
     std::vector<GapRun> runs;
     std::vector<int> rows;                 // the gap rows (plot coordinates)
     std::vector<std::vector<int>> owners;  // per gap row, the runs reaching it
-    std::vector<unsigned char> is_gap;     // per row from y_lo
-    int y_lo = 0;
+    std::vector<unsigned char> is_gap;     // per row, from row y_lo on
 };
 
-// The gap rows of the rows of bin edges row[0..half] and their runs.
+// The gap rows among rows y_lo .. y_lo + rows - 1 of the rows of bin edges
+// row[0..half], and their runs.
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows);
 
@@ -50,8 +50,6 @@ class GapChecker {
     bool last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     // Takes note of a column the caller transformed (after real_fft).
     void transformed(const double* transform, std::vector<GapRun>* runs);
-    // Checks made and passed, for the benchmark's report.
-    long checks = 0, passes = 0, restarts = 0;
 
   private:
     // The plain sum of a bin, sum over i < n of x[start + i] W^i with
@@ -65,6 +63,7 @@ class GapChecker {
     };
 
     int n = 0, half = 0, window = 0;
+    long checks = 0;                  // checks made since the reset
     bool sliding = false;             // plain sums slide with the samples
     double window_top = 1;            // largest window weight
     const double* weights = nullptr;  // the plain loop's window weights
@@ -90,6 +89,8 @@ class GapChecker {
     long passed_in_row = 0;
     bool stale = false;
 
+    // Makes steps hold the turns W^i of the sum's bin for i < count.
+    void make_steps(Sum* sum, int count) const;
     const Sum* find(int bin) const;
     void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     void windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,

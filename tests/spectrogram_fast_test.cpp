@@ -62,6 +62,37 @@ struct FastPaintTest : ::testing::Test {
         return values.begin()[uniform(0, (int)values.size() - 1)];
     }
 
+    // Appends a sample (full scale at 1) in the given width; a width of 3
+    // puts random low bytes before the 16 bits.
+    void put_sample(std::string* bytes, double s, int width) {
+        long v = (long)(s * 32767);
+        if (v > 32767) v = 32767;
+        if (v < -32768) v = -32768;
+        if (width == 1) {
+            *bytes += (char)(unsigned char)((v >> 8) + 128);
+            return;
+        }
+        for (int b = 0; b < width - 2; b++) *bytes += (char)uniform(0, 255);
+        *bytes += (char)(v & 0xff);
+        *bytes += (char)((v >> 8) & 0xff);
+    }
+
+    // Writes the header of `offset` bytes and the samples in bytes, then
+    // `trailing` random bytes, and loads the file as a signal of `samples`
+    // samples.
+    void load_file(std::string bytes, int offset, int trailing, int width, double rate,
+                   unsigned long samples) {
+        for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
+        ASSERT_TRUE(folder.write("p.wav", bytes));
+        std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
+        signal_loaded = 1;
+        channels = 1;
+        sampling_rate = rate;
+        bytes_per_sample = (unsigned short)width;
+        data_offset = (unsigned long)offset;
+        sample_count = samples;
+    }
+
     // Writes a file with a header of `offset` bytes, the samples, and
     // `trailing` bytes after them, and loads it as the signal. A file that
     // ends early holds fewer samples than sample_count says.
@@ -76,26 +107,9 @@ struct FastPaintTest : ::testing::Test {
         double amplitude = tone >= 0 ? tone : real(0, 1);
         for (unsigned long i = 0; i < written; i++) {
             double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-noise, noise);
-            long v = (long)(s * 32767);
-            if (v > 32767) v = 32767;
-            if (v < -32768) v = -32768;
-            if (width == 1) {
-                bytes += (char)(unsigned char)((v >> 8) + 128);
-            } else {
-                for (int b = 0; b < width - 2; b++) bytes += (char)uniform(0, 255);
-                bytes += (char)(v & 0xff);
-                bytes += (char)((v >> 8) & 0xff);
-            }
+            put_sample(&bytes, s, width);
         }
-        for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
-        ASSERT_TRUE(folder.write("p.wav", bytes));
-        std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
-        signal_loaded = 1;
-        channels = 1;
-        sampling_rate = rate;
-        bytes_per_sample = (unsigned short)width;
-        data_offset = (unsigned long)offset;
-        sample_count = samples;
+        load_file(bytes, offset, trailing, width, rate, samples);
     }
 
     // Writes the given values (full scale at 1) as the signal, as
@@ -103,26 +117,8 @@ struct FastPaintTest : ::testing::Test {
     void write_values(int width, const std::vector<double>& values, int trailing, double rate) {
         int offset = uniform(0, 3) * 2 + 44;
         std::string bytes(offset, 'h');
-        for (double s : values) {
-            long v = (long)(s * 32767);
-            if (v > 32767) v = 32767;
-            if (v < -32768) v = -32768;
-            if (width == 1) {
-                bytes += (char)(unsigned char)((v >> 8) + 128);
-            } else {
-                bytes += (char)(v & 0xff);
-                bytes += (char)((v >> 8) & 0xff);
-            }
-        }
-        for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
-        ASSERT_TRUE(folder.write("p.wav", bytes));
-        std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
-        signal_loaded = 1;
-        channels = 1;
-        sampling_rate = rate;
-        bytes_per_sample = (unsigned short)width;
-        data_offset = (unsigned long)offset;
-        sample_count = values.size();
+        for (double s : values) put_sample(&bytes, s, width);
+        load_file(bytes, offset, trailing, width, rate, values.size());
     }
 
     void set_fields(double first, double segments, int n, int shift) {
