@@ -39,13 +39,6 @@ double truncate_u32(double v) {
     return std::floor(v);
 }
 
-// T of the amplitude limits.
-double transform_limit(double limit, int amplitude_scale) {
-    if (amplitude_scale == SCALE_SQRT) return std::sqrt(limit);
-    if (amplitude_scale == SCALE_LOG) return std::log(limit);
-    return limit;
-}
-
 // The field corrections of a paint, stored without redisplay. A value that
 // is not a number counts as out of range. An empty signal is shown as the
 // stretch of no width at sample 1.

@@ -38,7 +38,7 @@ struct Column {
     double magnitude(int k) const {
         return k == 0 ? std::fabs(block[0]) / n : std::sqrt(power[k]) / half;
     }
-    double value(int k) const { return cell_value(magnitude(k), scale); }
+    double value(int k) const { return transform_magnitude(magnitude(k), scale); }
 
     // The largest power of bins lo..hi, in four independent lanes (the
     // powers are finite, so the order of the comparisons does not matter).
@@ -59,9 +59,9 @@ struct Column {
     double largest(int lo, int hi) const {
         double top_power = largest_power(lo, hi);
         double top = std::sqrt(top_power) / half;
-        double best = cell_value(top, scale);
+        double best = transform_magnitude(top, scale);
         if (scale != SCALE_LOG) return best;
-        double floor_m = top - (top + 0.00001) * 1e-9;
+        double floor_m = top - (top + LOG_MAGNITUDE_FLOOR) * 1e-9;
         double floor_power = floor_m > 0 ? floor_m * half * (floor_m * half) * (1 - 1e-9) : -1;
         for (int k = lo; k <= hi; k++) {
             if (power[k] < floor_power || power[k] == top_power) continue;

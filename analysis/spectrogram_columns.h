@@ -28,7 +28,3 @@ void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan);
 // cells are not all painted over by later ones; stops after a column when a
 // key waits.
 void paint_columns(SampleStream* stream, const ColumnPlan& plan);
-
-// The amplitude transform of a scale choice: the root on Sqrt, the
-// logarithm of m + 0.00001 on Log, m itself otherwise.
-double cell_value(double m, int amplitude_scale);

@@ -6,6 +6,7 @@
 #include "analysis/fft.h"
 #include "analysis/hartley.h"
 #include "analysis/pair.h"
+#include "app/plot_axes.h"
 
 // Error bounds. EPS is 2^-52, twice the unit roundoff u. The table entries
 // cos(2 pi m / n) and sin(2 pi m / n) are within 5 EPS of the true values
@@ -394,9 +395,10 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
                 magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);
             const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
             // The plain loop's magnitudes lie within a few ulps of these,
-            // and the Log scale takes the logarithm of m + 0.00001 within an
+            // and the Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within an
             // ulp or two: so much louder keeps the order on every scale.
-            if (other_low + 0.00001 >= (last_high + 0.00001) * (1 + 1e-11)) {
+            if (other_low + LOG_MAGNITUDE_FLOOR >=
+                (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11)) {
                 louder = true;
                 break;
             }

@@ -9,12 +9,6 @@
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 
-double cell_value(double m, int amplitude_scale) {
-    if (amplitude_scale == SCALE_SQRT) return std::sqrt(m);
-    if (amplitude_scale == SCALE_LOG) return std::log(m + 0.00001);
-    return m;
-}
-
 void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan) {
     static double block[FFT_MAX_LENGTH];
     static short raw[FFT_MAX_LENGTH];
@@ -38,7 +32,7 @@ void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan) {
         short previous_row = 0;
         double row_maximum = -1000.0;
         for (int k = 0; k < half; k++) {
-            double value = cell_value(block[k], plan.amplitude_scale);
+            double value = transform_magnitude(block[k], plan.amplitude_scale);
             short y = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
             if (y != previous_row || value > row_maximum) {
                 short colour = scale_clamp(value, v.colour_scale, v.colour_offset, 16, 255);

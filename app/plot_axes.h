@@ -3,6 +3,8 @@
 // into a pixel coordinate or a palette index.
 #pragma once
 
+#include <cmath>
+
 // Vertical scale codes, also the positions of the Amplitude scale choices.
 constexpr int SCALE_LINEAR = 1;
 constexpr int SCALE_SQRT = 2;
@@ -11,6 +13,31 @@ constexpr int SCALE_LOG = 3;
 // The lowest minimum amplitude on the Sqrt and Log scales, so no colour or
 // spectrum scale ever takes the root or logarithm of zero.
 constexpr double LOWEST_MINIMUM_AMPLITUDE = 0.01;
+
+// Added to a magnitude before its logarithm, so that a zero magnitude still
+// has a place on the Log scale (at the bottom, below any usable minimum).
+constexpr double LOG_MAGNITUDE_FLOOR = 0.00001;
+
+// The amplitude axis of the spectrogram's colours and of the spectrum, on
+// a vertical scale code. T: a limit as the axis measures it (itself, its
+// square root or its natural logarithm).
+inline double transform_limit(double limit, int scale) {
+    if (scale == SCALE_SQRT) return std::sqrt(limit);
+    if (scale == SCALE_LOG) return std::log(limit);
+    return limit;
+}
+// P: a magnitude's position on the axis (the logarithm of m + the floor).
+inline double transform_magnitude(double magnitude, int scale) {
+    if (scale == SCALE_SQRT) return std::sqrt(magnitude);
+    if (scale == SCALE_LOG) return std::log(magnitude + LOG_MAGNITUDE_FLOOR);
+    return magnitude;
+}
+// U: the magnitude at an axis position, the inverse of P.
+inline double magnitude_at(double position, int scale) {
+    if (scale == SCALE_SQRT) return position * position;
+    if (scale == SCALE_LOG) return std::exp(position) - LOG_MAGNITUDE_FLOOR;
+    return position;
+}
 
 // The grid switch of all three plots, toggled by G over any of them.
 extern short show_grid;
