@@ -201,10 +201,10 @@ bool command_event(Widget* widget) {
     case 'S':
     case EV_MIDDLE_PRESS: spectrum_at_pointer(widget, event_x); return false;
     case EV_LEFT_PRESS: start_band(&band, (short)(event_x - 1), (short)(event_y - 1)); return false;
-    case EV_EXTENDED_KEY + 72:
-    case EV_EXTENDED_KEY + 80: {
+    case EV_KEY_UP:
+    case EV_KEY_DOWN: {
         double d = (max_f - min_f) / 4;
-        if (code == EV_EXTENDED_KEY + 80) d = -d;
+        if (code == EV_KEY_DOWN) d = -d;
         min_f += d;
         max_f += d;
         return true;
