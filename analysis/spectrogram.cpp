@@ -118,12 +118,8 @@ void paint_with(Widget* widget, ColumnsProcedure columns) {
     plan.window_mean = window_mean;
     plan.view = spectrogram_view;
 
-    double t0 = sg_first_sample->real_value;
-    double t1 = sg_first_sample->real_value + sg_segments->real_value;
-    if (wf_time_unit->value == 2) {
-        t0 = (t0 - 1) / sampling_rate;
-        t1 = (t1 - 1) / sampling_rate;
-    }
+    double t0 = time_axis_value(sg_first_sample->real_value);
+    double t1 = time_axis_value(sg_first_sample->real_value + sg_segments->real_value);
     draw_spectrogram_axes(t0, t1);
     // A stretch of no width (a signal of at most one sample) has no place
     // for a column.
@@ -137,8 +133,7 @@ void paint_with(Widget* widget, ColumnsProcedure columns) {
 
 void read_out(int px, int py) {
     const SpectrogramView& v = spectrogram_view;
-    double h = (px - 1 - v.time_offset) / v.time_scale;
-    if (wf_time_unit->value == 2) h = (h - 1) / sampling_rate;
+    double h = time_axis_value((px - 1 - v.time_offset) / v.time_scale);
     double f = (py - 1 - v.frequency_offset) / v.frequency_scale;
     std::snprintf(plot_text, sizeof plot_text, "H=%g F=%g Hz", h, f);
     setfillstyle(SOLID_FILL, 0);

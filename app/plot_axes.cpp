@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/signal.h"
 #include "app/windows.h"
 #include "platform/graphics.h"
 
@@ -129,4 +130,10 @@ void draw_axes(double x_min, double x_max, double y_min, double y_max, short lef
     outtextxy(right - 64, bottom + 2, plot_text);
     int x_max_start = right - 64 + 8 * static_cast<int>(std::strspn(plot_text, " "));
     draw_file_name(left, right, bottom, x_min_end, x_max_start);
+}
+
+enum { TIME_UNIT_SECONDS = 2 };
+
+double time_axis_value(double n) {
+    return wf_time_unit->value == TIME_UNIT_SECONDS ? (n - 1) / sampling_rate : n;
 }

@@ -56,6 +56,11 @@ inline PlotArea plot_area(int canvas_width, int canvas_height) {
     return PlotArea{65, 3, (short)(canvas_width - 5), (short)(canvas_height - 11)};
 }
 
+// Sample number n in the unit of the time axes (the waveform's and the
+// spectrogram's): n itself, or with the Waveform parameters' Time unit
+// "seconds" the time of sample n from the first sample of the file.
+double time_axis_value(double n);
+
 // Draws into the current viewport: the dotted light grey grid (when grid is
 // nonzero and both ranges are proper), the two axis lines, the four range
 // labels and the File name field's text centred under the plot area.

@@ -15,8 +15,6 @@
 
 WaveformMapping waveform_mapping;
 
-enum { TIME_UNIT_SECONDS = 2 };
-
 // Out-of-range First sample and Segments are corrected, and stored back,
 // before every paint. A value that is not a number counts as below 1.
 static void correct_fields() {
@@ -43,10 +41,6 @@ static void set_mapping(const Widget* canvas) {
     m.xo = m.left - m.xs * wf_first_sample->real_value;
 }
 
-double waveform_axis_value(double n) {
-    return wf_time_unit->value == TIME_UNIT_SECONDS ? (n - 1) / sampling_rate : n;
-}
-
 void paint_waveform_using(WaveformTrace trace) {
     if (!signal_loaded) return;
     correct_fields();
@@ -62,9 +56,8 @@ void paint_waveform_using(WaveformTrace trace) {
     setfillstyle(SOLID_FILL, BLACK);
     bar(0, 0, canvas->width - 2, canvas->height - 2);
     double first = wf_first_sample->real_value, segments = wf_segments->real_value;
-    draw_axes(waveform_axis_value(first), waveform_axis_value(first + segments),
-              wf_min_signal->real_value, wf_max_signal->real_value, m.left, m.right, m.top,
-              m.bottom, show_grid, SCALE_LINEAR);
+    draw_axes(time_axis_value(first), time_axis_value(first + segments), wf_min_signal->real_value,
+              wf_max_signal->real_value, m.left, m.right, m.top, m.bottom, show_grid, SCALE_LINEAR);
 
     long long first_n = (long long)std::trunc(first);
     long long last_n = (long long)std::trunc(first + segments);

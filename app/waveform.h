@@ -22,10 +22,6 @@ extern WaveformMapping waveform_mapping;
 // The rectangle dragged with the left button to zoom.
 extern RubberBand waveform_band;
 
-// Sample number n in the horizontal axis's unit: n itself, or with Time
-// unit "seconds" the time of sample n from the first sample of the file.
-double waveform_axis_value(double n);
-
 // Clears the canvas and draws the axes and the samples of the stretch.
 void paint_waveform(Widget* widget);
 // The same picture drawn the plain way, one line per pair of samples: the

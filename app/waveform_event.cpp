@@ -18,7 +18,7 @@ RubberBand waveform_band;
 // plot area; it stays until the next paint.
 static void show_read_out(short px, short py) {
     const WaveformMapping& m = waveform_mapping;
-    double h = waveform_axis_value((px - m.xo) / m.xs);
+    double h = time_axis_value((px - m.xo) / m.xs);
     double v = (py - m.yo) / m.ys;
     std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%g V=%g", h, v);
     setfillstyle(SOLID_FILL, BLACK);
