@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // ---- Composing files ----
 
@@ -69,6 +71,13 @@ inline std::string riff(const std::string& chunks) {
 
 inline std::string mono_8bit(size_t samples, uint32_t rate = 11025) {
     return riff(fmt_pcm(1, rate, 8) + data_chunk(samples));
+}
+
+// A 16-bit mono file of the given samples.
+inline std::string mono_16bit(const std::vector<short>& samples, uint32_t rate) {
+    std::string data;
+    for (short s : samples) data += u16((unsigned short)s);
+    return riff(fmt_pcm(1, rate, 16) + chunk("data", data));
 }
 
 // ---- The temporary folder ----

@@ -37,12 +37,6 @@ void keep_transcript(const char* text) { transcript += text; }
 int spectrum_calls = 0;
 void count_spectrum(Widget*) { spectrum_calls++; }
 
-std::string mono_16bit(const std::vector<short>& samples, uint32_t rate) {
-    std::string data;
-    for (short s : samples) data += u16((unsigned short)s);
-    return riff(fmt_pcm(1, rate, 16) + chunk("data", data));
-}
-
 std::vector<short> sinusoid(size_t count, double frequency, double amplitude, double rate) {
     std::vector<short> s(count);
     for (size_t i = 0; i < count; i++)

@@ -34,12 +34,6 @@ enum { LEFT = 65, TOP = 3, RIGHT = 304, BOTTOM = 201 };
 
 const double PI = 3.14159265358979323846;
 
-std::string mono_16bit(const std::vector<short>& samples, uint32_t rate) {
-    std::string data;
-    for (short s : samples) data += u16((unsigned short)s);
-    return riff(fmt_pcm(1, rate, 16) + chunk("data", data));
-}
-
 std::vector<short> cosine(int count, double amplitude, int bin, int length) {
     std::vector<short> samples;
     for (int m = 0; m < count; m++)
