@@ -17,10 +17,9 @@
 #include "app/messages.h"
 #include "app/signal.h"
 #include "app/windows.h"
-#include "platform/file_open.h"
 #include "toolkit/frames.h"
 
-WavReportSink wav_report_sink = show_message;
+MessageSink wav_report_sink = show_message;
 
 enum {
     TAG_NONE = 0x0000,  // no format chunk read yet
@@ -310,14 +309,7 @@ bool report_wav_stream(const char* name) {
 
 bool read_wav_chunks(const char* name) {
     close_wav_stream();
-    OpenFailure why = OPEN_OK;
-    wav_stream = open_regular_file(name, &why);
-    if (!wav_stream) {
-        if (why == OPEN_NOT_REGULAR)
-            wav_report_sink("File %s is not a regular file\n", name);
-        else
-            wav_report_sink("File %s not found\n", name);
-        return false;
-    }
+    wav_stream = open_named_file(name, wav_report_sink);
+    if (!wav_stream) return false;
     return report_wav_stream(name);
 }

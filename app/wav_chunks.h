@@ -1,10 +1,11 @@
 // The RIFF/WAVE chunk walk behind the Read button.
 #pragma once
 
+#include "app/messages.h"
+
 // Where the walk prints its report: show_message unless set otherwise (a
 // fuzzing harness runs the walk without any window).
-typedef void (*WavReportSink)(const char* format, ...) __attribute__((format(printf, 1, 2)));
-extern WavReportSink wav_report_sink;
+extern MessageSink wav_report_sink;
 
 // Opens the named file, checks the RIFF and WAVE ids, walks the chunks and
 // prints each with its format fields into the Messages window, ending with

@@ -12,7 +12,6 @@
 #include "app/messages.h"
 #include "app/signal.h"
 #include "app/windows.h"
-#include "platform/file_open.h"
 #include "spectrum/biquad_file.h"
 #include "spectrum/filter_output.h"
 #include "spectrum/filter_stream.h"
@@ -20,22 +19,9 @@
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 
-// A file the user named, open for reading; none, with a message, when it can't
-// be opened or is no regular file.
-static FILE* open_named_input(const char* name) {
-    OpenFailure why;
-    FILE* file = open_regular_file(name, &why);
-    if (file) return file;
-    if (why == OPEN_NOT_REGULAR)
-        show_message("File %s is not a regular file\n", name);
-    else
-        show_message("File %s not found\n", name);
-    return nullptr;
-}
-
 // Reads the filter file and prints its report. False when the run stops.
 static bool load_filter(const char* name, FilterFile* filter) {
-    FILE* file = open_named_input(name);
+    FILE* file = open_named_file(name);
     if (!file) return false;
     read_filter_file(file, filter);
     std::fclose(file);
@@ -192,7 +178,7 @@ void apply_filter(Widget*) {
     unsigned long count = 0;
     if (!read_range(&first, &count, width)) return;
 
-    wav_stream = open_named_input(input);
+    wav_stream = open_named_file(input);
     if (!wav_stream) return;
     FilterOutput out;
     if (!open_output(&out, output, count, width)) {
