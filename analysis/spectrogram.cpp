@@ -3,7 +3,6 @@
 // events.
 #include "analysis/spectrogram.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -177,7 +176,7 @@ void drag_event(Widget* widget) {
 // painted again.
 bool command_event(Widget* widget) {
     int code = event_code;
-    if (code >= 1 && code <= 255) code = std::toupper(code);
+    code = upper_case_key(code);
     double& min_f = sg_min_frequency->real_value;
     double& max_f = sg_max_frequency->real_value;
     double& first = sg_first_sample->real_value;

@@ -68,7 +68,7 @@ void waveform_event(Widget* widget) {
         return;
     }
     int code = event_code;
-    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    code = upper_case_key(code);
     double& max_signal = wf_max_signal->real_value;
     double& min_signal = wf_min_signal->real_value;
     double& first = wf_first_sample->real_value;

@@ -1,7 +1,6 @@
 // Events over the Spectrum canvas: the read-out, the keys that zoom and pan
 // the two ranges or move the block, and the rubber band that zooms to a
 // dragged rectangle.
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -95,7 +94,7 @@ static void set_frequency_span(double factor) {
 // drawn again.
 static bool handle_command(int code, int px, int py) {
     int scale = spectrum_amplitude_scale();
-    if (code >= 1 && code <= 255) code = std::toupper(code);
+    code = upper_case_key(code);
     switch (code) {
     case ' ': show_read_out(px, py); return false;
     case '+': zoom_amplitude(true, scale); return true;

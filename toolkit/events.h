@@ -14,6 +14,11 @@ enum {
 enum { EV_LEFT_PRESS = 1001, EV_RIGHT_PRESS = 1002, EV_MIDDLE_PRESS = 1004 };
 // The arrow keys the plots move their amplitude range with.
 enum { EV_KEY_UP = EV_EXTENDED_KEY + 72, EV_KEY_DOWN = EV_EXTENDED_KEY + 80 };
+// A letter key's code in upper case, so the plots' letter commands take
+// either case; every other code as it is.
+inline int upper_case_key(int code) {
+    return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
+}
 
 // ---- Pointer state ----
 extern int pointer_x, pointer_y;
