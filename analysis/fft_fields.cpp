@@ -1,9 +1,9 @@
 // The FFT length and Window fields, read for the kernel and kept consistent.
 #include "analysis/fft_fields.h"
 
-#include "analysis/fft.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram_params.h"
-#include "app/windows.h"
+#include "app/base/windows.h"
 #include "toolkit/draw.h"
 
 double window_mean = 0.0;

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/fft.h"
 #include "analysis/fft_fields.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram_columns.h"
 #include "analysis/spectrogram_params.h"
-#include "app/messages.h"
-#include "app/plot_axes.h"
-#include "app/rubber_band.h"
-#include "app/signal.h"
-#include "app/spectrum_handoff.h"
-#include "app/windows.h"
+#include "app/base/messages.h"
+#include "app/base/plot_axes.h"
+#include "app/base/rubber_band.h"
+#include "app/base/signal.h"
+#include "app/base/spectrum_handoff.h"
+#include "app/base/windows.h"
 #include "platform/graphics.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"

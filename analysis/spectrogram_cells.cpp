@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/fft.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram_columns.h"
-#include "app/plot_axes.h"
+#include "app/base/plot_axes.h"
 
 std::vector<BinRun> group_bins(const std::vector<short>& row, int half) {
     std::vector<BinRun> runs;

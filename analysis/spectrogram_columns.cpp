@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/fft.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram_cells.h"
 #include "analysis/spectrogram_columns.h"
 #include "analysis/spectrogram_gaps.h"
 #include "analysis/spectrogram_samples.h"
-#include "app/plot_axes.h"
+#include "app/base/plot_axes.h"
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "analysis/spectrogram.h"
-#include "app/signal.h"
+#include "app/base/signal.h"
 
 // Everything the columns depend on, fixed before the first column.
 struct ColumnPlan {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/fft.h"
-#include "analysis/hartley.h"
-#include "analysis/pair.h"
-#include "app/plot_axes.h"
+#include "analysis/kernel/fft.h"
+#include "analysis/kernel/hartley.h"
+#include "analysis/kernel/pair.h"
+#include "app/base/plot_axes.h"
 
 // Error bounds. EPS is 2^-52, twice the unit roundoff u. The table entries
 // cos(2 pi m / n) and sin(2 pi m / n) are within 5 EPS of the true values

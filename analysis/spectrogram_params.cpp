@@ -1,7 +1,7 @@
 #include "analysis/spectrogram_params.h"
 
-#include "app/plot_axes.h"
-#include "app/windows.h"
+#include "app/base/plot_axes.h"
+#include "app/base/windows.h"
 
 int spectrogram_drawn = 0;
 

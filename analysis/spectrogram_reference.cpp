@@ -3,9 +3,9 @@
 // with the column before taken from its raw block, so the file is read once.
 #include <cmath>
 
-#include "analysis/fft.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram_columns.h"
-#include "app/plot_axes.h"
+#include "app/base/plot_axes.h"
 #include "platform/graphics.h"
 #include "toolkit/events.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/signal.h"
+#include "app/base/signal.h"
 
 struct ColumnSamples {
     int n = 0;                // a power of two

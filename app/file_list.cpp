@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/messages.h"
-#include "app/windows.h"
+#include "app/base/messages.h"
+#include "app/base/windows.h"
 #include "platform/dos.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"

@@ -4,11 +4,11 @@
 #include "app/files_window.h"
 
 #include "analysis/spectrogram_params.h"
-#include "app/messages.h"
-#include "app/signal.h"
-#include "app/wav_chunks.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/base/messages.h"
+#include "app/base/signal.h"
+#include "app/base/wav_chunks.h"
+#include "app/base/windows.h"
+#include "app/waveform/waveform_params.h"
 #include "spectrum/spectrum_params.h"
 #include "toolkit/frames.h"
 

@@ -10,15 +10,15 @@
 #include "analysis/fft_fields.h"
 #include "analysis/spectrogram.h"
 #include "analysis/spectrogram_params.h"
+#include "app/base/messages.h"
+#include "app/base/palette.h"
+#include "app/base/spectrum_handoff.h"
+#include "app/base/windows.h"
 #include "app/file_list.h"
 #include "app/files_window.h"
-#include "app/messages.h"
-#include "app/palette.h"
 #include "app/sound_programs.h"
-#include "app/spectrum_handoff.h"
-#include "app/waveform.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform.h"
+#include "app/waveform/waveform_params.h"
 #include "spectrum/filter.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_plot.h"
@@ -234,9 +234,7 @@ void options_menu_notify(Widget* menu) {
         std::memcpy(filter_input_file->text, files_file_name->text, LABEL_SIZE);
         set_label(filter_input_file, filter_input_file->label);
         break;
-    case MENU_PLAY_SIGNAL:
-        play_file(menu);
-        break;
+    case MENU_PLAY_SIGNAL: play_file(menu); break;
     case MENU_RECORD_SIGNAL: open_frame(recording_frame); break;
     case MENU_SET_MIXER: show_message("Not implemented\n"); break;
     case MENU_MESSAGES: open_frame(messages_frame); break;

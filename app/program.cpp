@@ -6,11 +6,11 @@
 
 #include <cstring>
 
+#include "app/base/messages.h"
+#include "app/base/palette.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/messages.h"
-#include "app/palette.h"
-#include "app/windows.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 

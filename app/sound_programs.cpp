@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/messages.h"
-#include "app/windows.h"
+#include "app/base/messages.h"
+#include "app/base/windows.h"
 #include "platform/dos.h"
 #include "toolkit/draw.h"
 #include "toolkit/frames.h"

@@ -6,7 +6,7 @@
 // well. Each case runs several times and the fastest run counts, since the
 // machine may be shared; the table at the end gives the fastest time per
 // transform of each case and the ratios of ours to FFTW's two planners.
-#include "analysis/fft.h"
+#include "analysis/kernel/fft.h"
 
 #include <benchmark/benchmark.h>
 

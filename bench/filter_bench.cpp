@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "spectrum/biquad_file.h"
-#include "spectrum/filter_stream.h"
+#include "spectrum/kernel/biquad_file.h"
+#include "spectrum/kernel/filter_stream.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/signal.h"
+#include "app/base/signal.h"
 
 namespace {
 

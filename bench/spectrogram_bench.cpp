@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/fft.h"
 #include "analysis/fft_fields.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/windows.h"
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 

@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/windows.h"
+#include "app/wav/wav_samples.h"
+#include "app/wav/wav_writer.h"
 #include "platform/display.h"
 #include "spectrum/spectrum_plot.h"
-#include "spectrum/wav_samples.h"
-#include "spectrum/wav_writer.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 

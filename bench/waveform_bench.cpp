@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/waveform.h"
-#include "app/windows.h"
+#include "app/wav/wav_writer.h"
+#include "app/waveform/waveform.h"
 #include "platform/display.h"
-#include "spectrum/wav_writer.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 

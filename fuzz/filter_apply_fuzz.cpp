@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/base/signal.h"
+#include "app/base/wav_chunks.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/wav_chunks.h"
-#include "app/windows.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/host_input.h"
 #include "spectrum/filter.h"

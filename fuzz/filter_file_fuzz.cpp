@@ -1,6 +1,6 @@
 // The filter file reader on the input as a text file.
 #include "fuzz/fuzz_target.h"
-#include "spectrum/biquad_file.h"
+#include "spectrum/kernel/biquad_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "app/wav/wav_samples.h"
+#include "app/wav/wav_writer.h"
 #include "fuzz/fuzz_target.h"
-#include "spectrum/filter_stream.h"
-#include "spectrum/wav_samples.h"
-#include "spectrum/wav_writer.h"
+#include "spectrum/kernel/filter_stream.h"
 #include "tests/biquad_reference.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/palette.h"
-#include "app/windows.h"
+#include "app/base/palette.h"
+#include "app/base/windows.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/framebuffer.h"
 

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "app/signal.h"
-#include "app/wav_chunks.h"
+#include "app/base/signal.h"
+#include "app/base/wav_chunks.h"
 #include "fuzz/fuzz_target.h"
 
 // Formats every message as the Messages window would and checks that each

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/messages.h"
-#include "app/signal.h"
-#include "app/windows.h"
-#include "spectrum/biquad_file.h"
-#include "spectrum/filter_output.h"
-#include "spectrum/filter_stream.h"
-#include "spectrum/wav_writer.h"
+#include "app/base/messages.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
+#include "app/wav/wav_writer.h"
+#include "spectrum/kernel/biquad_file.h"
+#include "spectrum/kernel/filter_output.h"
+#include "spectrum/kernel/filter_stream.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 

@@ -1,7 +1,7 @@
 #include "spectrum/spectrum_block.h"
 
-#include "analysis/fft.h"
-#include "app/windows.h"
+#include "analysis/kernel/fft.h"
+#include "app/base/windows.h"
 
 int spectrum_block_length() {
     int length = sg_fft_length->int_value;

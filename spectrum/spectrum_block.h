@@ -2,7 +2,7 @@
 // in the file, its length, its samples and its transform.
 #pragma once
 
-#include "app/signal.h"
+#include "app/base/signal.h"
 
 // The FFT length of the Spectrogram parameters window, held to a length the
 // transform accepts (a power of two up to FFT_MAX_LENGTH).

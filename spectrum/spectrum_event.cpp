@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/plot_axes.h"
-#include "app/windows.h"
+#include "app/base/plot_axes.h"
+#include "app/base/windows.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_plot.h"
 #include "spectrum/spectrum_scale.h"

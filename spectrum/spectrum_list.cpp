@@ -1,10 +1,10 @@
 // List: the block and its transform as numbers in the Messages window.
 #include <cmath>
 
-#include "analysis/fft.h"
-#include "app/messages.h"
-#include "app/signal.h"
-#include "app/windows.h"
+#include "analysis/kernel/fft.h"
+#include "app/base/messages.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_plot.h"
 

@@ -1,7 +1,7 @@
 #include "spectrum/spectrum_params.h"
 
-#include "app/plot_axes.h"
-#include "app/windows.h"
+#include "app/base/plot_axes.h"
+#include "app/base/windows.h"
 
 int spectrum_drawn = 0;
 

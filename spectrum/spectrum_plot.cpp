@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/fft.h"
-#include "app/messages.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/windows.h"
+#include "analysis/kernel/fft.h"
+#include "app/base/messages.h"
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_scale.h"

@@ -2,7 +2,7 @@
 // signal, magnitude against frequency, and its listing as numbers.
 #pragma once
 
-#include "app/rubber_band.h"
+#include "app/base/rubber_band.h"
 #include "toolkit/widgets.h"
 
 // Where the last paint put the plot area and how it mapped frequencies and

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/base/windows.h"
 #include "app/file_list.h"
 #include "app/layout.h"
-#include "app/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "toolkit/events.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/base/palette.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/palette.h"
-#include "app/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "toolkit/events.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "analysis/spectrogram_params.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/host_input.h"
 #include "spectrum/spectrum_params.h"
 #include "toolkit/events.h"

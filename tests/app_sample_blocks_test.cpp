@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "app/signal.h"
-#include "app/wav_chunks.h"
+#include "app/base/signal.h"
+#include "app/base/wav_chunks.h"
 
 namespace {
 

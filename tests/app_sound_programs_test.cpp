@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/sound_programs.h"
-#include "app/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"

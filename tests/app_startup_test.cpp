@@ -7,12 +7,12 @@
 #include <string>
 
 #include "analysis/spectrogram_params.h"
+#include "app/base/messages.h"
+#include "app/base/palette.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/messages.h"
-#include "app/palette.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "spectrum/spectrum_params.h"

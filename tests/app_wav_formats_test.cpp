@@ -9,10 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#include "app/base/signal.h"
+#include "app/base/wav_chunks.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/wav_chunks.h"
-#include "app/windows.h"
 #include "platform/host_input.h"
 #include "spectrum/filter.h"
 #include "toolkit/events.h"

@@ -1,11 +1,11 @@
 // The FFT length and Window notifies of the Spectrogram parameters window.
 #include <gtest/gtest.h>
 
-#include "analysis/fft.h"
 #include "analysis/fft_fields.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram_params.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/windows.h"
 #include "toolkit/events.h"
 
 TEST(FftFields, TheLengthIsRoundedUpToAPowerOfTwoAndShown) {

@@ -1,6 +1,6 @@
-#include "analysis/fft.h"
-#include "analysis/hartley.h"
-#include "analysis/twiddle.h"
+#include "analysis/kernel/fft.h"
+#include "analysis/kernel/hartley.h"
+#include "analysis/kernel/twiddle.h"
 
 #include <gtest/gtest.h>
 

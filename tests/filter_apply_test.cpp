@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/windows.h"
 #include "biquad_reference.h"
 #include "platform/host_input.h"
 #include "spectrum/filter.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "biquad_reference.h"
-#include "spectrum/biquad_cascade.h"
+#include "spectrum/kernel/biquad_cascade.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "spectrum/biquad_file.h"
+#include "spectrum/kernel/biquad_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "spectrum/filter_output.h"
+#include "spectrum/kernel/filter_output.h"
 
 namespace fs = std::filesystem;
 

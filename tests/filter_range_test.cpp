@@ -7,9 +7,9 @@
 
 #include <cstring>
 
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/windows.h"
 #include "platform/host_input.h"
 #include "spectrum/filter.h"
 #include "toolkit/events.h"

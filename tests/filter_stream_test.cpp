@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "biquad_reference.h"
-#include "spectrum/filter_stream.h"
+#include "spectrum/kernel/filter_stream.h"
 
 namespace {
 

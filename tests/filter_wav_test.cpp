@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "spectrum/wav_samples.h"
-#include "spectrum/wav_writer.h"
+#include "app/wav/wav_samples.h"
+#include "app/wav/wav_writer.h"
 
 namespace {
 

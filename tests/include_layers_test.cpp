@@ -1,58 +1,115 @@
-// Every include goes down: each source file of the program sits on one
-// floor, and a table of forbidden pairs is checked over the whole tree.
+// Every include and every link goes down. Each folder is one library and
+// sits on one floor (the table below); a library links only libraries on
+// lower floors, and a file includes only headers of its own library or of
+// one its library links, so the folders show the floors.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum Floor { PLATFORM, KERNEL, TOOLKIT, BASE, PROCEDURES, FILES_WINDOW, TOP, OTHER };
+// Bottom up. The codec and the kernels link nothing of ours but the codec,
+// so they sit under the platform.
+enum Floor { CODEC, KERNEL, PLATFORM, TOOLKIT, BASE, PROCEDURES, TOP, OTHER };
 
-const char* const FLOOR_NAMES[] = {"platform",   "kernel",       "toolkit", "base",
-                                   "procedures", "files window", "top",     "other"};
+const char* const FLOOR_NAMES[] = {"codec", "kernel",     "platform", "toolkit",
+                                   "base",  "procedures", "top",      "other"};
 
-// The files of the two kernels: everything else in analysis/ and spectrum/
-// is a window procedure.
-const std::set<std::string> KERNEL_FILES = {"analysis/analysis_window", "analysis/fft",
-                                            "analysis/fft_length",      "analysis/fht",
-                                            "analysis/hartley",         "analysis/pair",
-                                            "analysis/real_fft",        "analysis/twiddle",
-                                            "spectrum/biquad_cascade",  "spectrum/biquad_file",
-                                            "spectrum/filter_output",   "spectrum/filter_stream",
-                                            "spectrum/wav_samples",     "spectrum/wav_writer"};
+struct FolderFloor {
+    const char* folder;
+    Floor floor;
+};
 
-// The base of app/: everything else in app/ is a window procedure, the
-// Files window or the top.
-const std::set<std::string> BASE_FILES = {"app/messages",    "app/palette", "app/plot_axes",
-                                          "app/rubber_band", "app/signal",  "app/spectrum_handoff",
-                                          "app/wav_chunks",  "app/windows"};
-const std::set<std::string> FILES_WINDOW_FILES = {"app/files_window", "app/file_list",
-                                                  "app/sound_programs"};
-const std::set<std::string> TOP_FILES = {"app/layout", "app/program", "app/main"};
+// The longest folder that holds a file gives its floor.
+const FolderFloor FOLDERS[] = {
+    {"app/wav", CODEC},           {"analysis/kernel", KERNEL},
+    {"spectrum/kernel", KERNEL},  {"platform", PLATFORM},
+    {"toolkit", TOOLKIT},         {"app/base", BASE},
+    {"app/waveform", PROCEDURES}, {"analysis", PROCEDURES},
+    {"spectrum", PROCEDURES},     {"app", TOP},
+};
 
-std::string without_extension(const std::string& path) { return path.substr(0, path.rfind('.')); }
-
-std::string folder_of(const std::string& path) { return path.substr(0, path.find('/')); }
-
-Floor floor_of(const std::string& path) {
-    const std::string stem = without_extension(path);
-    const std::string folder = folder_of(path);
-    if (folder == "platform") return PLATFORM;
-    if (folder == "toolkit") return TOOLKIT;
-    if (folder == "analysis" || folder == "spectrum")
-        return KERNEL_FILES.count(stem) ? KERNEL : PROCEDURES;
-    if (folder == "app") {
-        if (BASE_FILES.count(stem)) return BASE;
-        if (FILES_WINDOW_FILES.count(stem)) return FILES_WINDOW;
-        if (TOP_FILES.count(stem)) return TOP;
-        return PROCEDURES;
+std::string folder_of(const std::string& path) {
+    std::string best;
+    for (const FolderFloor& f : FOLDERS) {
+        const std::string folder = f.folder;
+        if (path.compare(0, folder.size() + 1, folder + "/") == 0 && folder.size() > best.size())
+            best = folder;
     }
+    return best;
+}
+
+Floor floor_of_folder(const std::string& folder) {
+    for (const FolderFloor& f : FOLDERS)
+        if (folder == f.folder) return f.floor;
     return OTHER;
+}
+
+Floor floor_of(const std::string& path) { return floor_of_folder(folder_of(path)); }
+
+std::string top_folder_of(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// The libraries of the floors' folders, read from their CMakeLists.txt: which
+// folder defines each, and which of ours each links.
+struct LinkGraph {
+    std::map<std::string, std::string> folder_of_library;
+    std::map<std::string, std::string> library_of_folder;
+    std::map<std::string, std::set<std::string>> links;
+};
+
+std::vector<std::string> words_after(const std::string& text, const std::string& call) {
+    std::vector<std::string> words;
+    std::string::size_type open = text.find('(', text.find(call));
+    std::string::size_type close = text.find(')', open);
+    std::istringstream in(text.substr(open + 1, close - open - 1));
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+LinkGraph read_link_graph(const std::string& root) {
+    LinkGraph graph;
+    for (const FolderFloor& f : FOLDERS) {
+        std::ifstream in(root + "/" + f.folder + "/CMakeLists.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, 12, "add_library(") == 0) {
+                const std::string name = words_after(line, "add_library").at(0);
+                graph.folder_of_library[name] = f.folder;
+                graph.library_of_folder[f.folder] = name;
+            } else if (line.compare(0, 22, "target_link_libraries(") == 0) {
+                std::vector<std::string> words = words_after(line, "target_link_libraries");
+                for (size_t i = 1; i < words.size(); ++i)
+                    if (words[i] != "PUBLIC" && words[i] != "PRIVATE")
+                        graph.links[words[0]].insert(words[i]);
+            }
+        }
+    }
+    return graph;
+}
+
+bool is_ours(const LinkGraph& graph, const std::string& library) {
+    return graph.folder_of_library.count(library) != 0;
+}
+
+// Whether a link from one library to another points down the floors.
+bool link_goes_down(const LinkGraph& graph, const std::string& from, const std::string& to) {
+    return floor_of_folder(graph.folder_of_library.at(to)) <
+           floor_of_folder(graph.folder_of_library.at(from));
+}
+
+bool reaches(const LinkGraph& graph, const std::string& from, const std::string& to) {
+    if (from == to) return true;
+    auto found = graph.links.find(from);
+    if (found == graph.links.end()) return false;
+    for (const std::string& next : found->second)
+        if (is_ours(graph, next) && reaches(graph, next, to)) return true;
+    return false;
 }
 
 struct Include {
@@ -60,46 +117,20 @@ struct Include {
     std::string to;    // the included header, as written
 };
 
-// A pair that must not occur, and why.
-struct ForbiddenPair {
-    const char* rule;
-    bool (*matches)(const Include& include);
-};
-
-bool is_ours(const std::string& header) { return floor_of(header) != OTHER; }
-
-const ForbiddenPair FORBIDDEN[] = {
-    {"only the top (and the tests, benchmarks and fuzz targets that build it) includes "
-     "app/layout.h",
-     [](const Include& i) {
-         return i.to == "app/layout.h" && floor_of(i.from) != TOP && folder_of(i.from) != "tests" &&
-                folder_of(i.from) != "bench" && folder_of(i.from) != "fuzz";
-     }},
-    {"a kernel includes only its own folder's kernel",
-     [](const Include& i) {
-         return floor_of(i.from) == KERNEL && is_ours(i.to) &&
-                !(floor_of(i.to) == KERNEL && folder_of(i.to) == folder_of(i.from));
-     }},
-    {"the base includes no window procedure, Files window or top",
-     [](const Include& i) { return floor_of(i.from) == BASE && floor_of(i.to) > BASE; }},
-    {"a window procedure includes no other folder's procedures, nor anything above",
-     [](const Include& i) {
-         return floor_of(i.from) == PROCEDURES &&
-                (floor_of(i.to) > PROCEDURES ||
-                 (floor_of(i.to) == PROCEDURES && folder_of(i.to) != folder_of(i.from)));
-     }},
-    {"the Files window includes nothing of the top",
-     [](const Include& i) { return floor_of(i.from) == FILES_WINDOW && floor_of(i.to) == TOP; }},
-    {"the toolkit includes only itself and the platform",
-     [](const Include& i) {
-         return floor_of(i.from) == TOOLKIT && is_ours(i.to) && floor_of(i.to) != TOOLKIT &&
-                floor_of(i.to) != PLATFORM;
-     }},
-    {"the platform includes only itself",
-     [](const Include& i) {
-         return floor_of(i.from) == PLATFORM && is_ours(i.to) && floor_of(i.to) != PLATFORM;
-     }},
-};
+// Why an include is forbidden, or nullptr when it is not.
+const char* forbidden_because(const LinkGraph& graph, const Include& i) {
+    const std::string from_folder = top_folder_of(i.from);
+    if (i.to == "app/layout.h" && floor_of(i.from) != TOP && from_folder != "tests" &&
+        from_folder != "bench" && from_folder != "fuzz")
+        return "only the top (and the tests, benchmarks and fuzz targets that build it) includes "
+               "app/layout.h";
+    if (floor_of(i.from) == OTHER || floor_of(i.to) == OTHER) return nullptr;
+    const std::string& from = graph.library_of_folder.at(folder_of(i.from));
+    const std::string& to = graph.library_of_folder.at(folder_of(i.to));
+    if (!reaches(graph, from, to))
+        return "a file includes only its own library's headers and those of a library it links";
+    return nullptr;
+}
 
 void list_sources(const std::string& root, const std::string& folder,
                   std::vector<std::string>* out) {
@@ -107,9 +138,14 @@ void list_sources(const std::string& root, const std::string& folder,
     if (!dir) return;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.size() > 2 && (name.compare(name.size() - 2, 2, ".h") == 0 ||
-                                (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)))
+        if (name == "." || name == "..") continue;
+        if (entry->d_type == DT_DIR) {
+            list_sources(root, folder + "/" + name, out);
+        } else if (name.size() > 2 &&
+                   (name.compare(name.size() - 2, 2, ".h") == 0 ||
+                    (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0))) {
             out->push_back(folder + "/" + name);
+        }
     }
     closedir(dir);
 }
@@ -143,42 +179,95 @@ std::vector<Include> every_include() {
 
 }  // namespace
 
-TEST(IncludeLayers, NoForbiddenPairInTheTree) {
-    std::vector<Include> all = every_include();
-    ASSERT_GT(all.size(), 100u) << "the sources were not found under " << SONOLYX_SOURCE_DIR;
-    for (const Include& include : all)
-        for (const ForbiddenPair& pair : FORBIDDEN)
-            EXPECT_FALSE(pair.matches(include))
-                << include.from << " (" << FLOOR_NAMES[floor_of(include.from)] << ") includes "
-                << include.to << " (" << FLOOR_NAMES[floor_of(include.to)] << "): " << pair.rule;
+TEST(IncludeLayers, EveryFloorFolderIsOneLibrary) {
+    const LinkGraph graph = read_link_graph(SONOLYX_SOURCE_DIR);
+    for (const FolderFloor& f : FOLDERS)
+        EXPECT_EQ(1u, graph.library_of_folder.count(f.folder))
+            << f.folder << "/CMakeLists.txt defines no library";
 }
 
-// The table itself, on pairs that must be caught and pairs that must pass.
-TEST(IncludeLayers, TheTableCatchesEachKindOfUpwardInclude) {
+TEST(IncludeLayers, EveryLinkGoesDown) {
+    const LinkGraph graph = read_link_graph(SONOLYX_SOURCE_DIR);
+    ASSERT_GE(graph.links.size(), 8u)
+        << "the libraries were not found under " << SONOLYX_SOURCE_DIR;
+    for (const auto& [library, linked] : graph.links) {
+        if (!is_ours(graph, library)) continue;  // the programs
+        for (const std::string& to : linked) {
+            if (!is_ours(graph, to)) continue;
+            EXPECT_TRUE(link_goes_down(graph, library, to))
+                << library << " ("
+                << FLOOR_NAMES[floor_of_folder(graph.folder_of_library.at(library))] << ") links "
+                << to << " (" << FLOOR_NAMES[floor_of_folder(graph.folder_of_library.at(to))]
+                << ")";
+        }
+    }
+}
+
+TEST(IncludeLayers, NoForbiddenIncludeInTheTree) {
+    const LinkGraph graph = read_link_graph(SONOLYX_SOURCE_DIR);
+    std::vector<Include> all = every_include();
+    ASSERT_GT(all.size(), 100u) << "the sources were not found under " << SONOLYX_SOURCE_DIR;
+    for (const Include& include : all) {
+        const char* why = forbidden_because(graph, include);
+        EXPECT_EQ(nullptr, why) << include.from << " (" << FLOOR_NAMES[floor_of(include.from)]
+                                << ") includes " << include.to << " ("
+                                << FLOOR_NAMES[floor_of(include.to)] << "): " << why;
+    }
+}
+
+// The rules themselves, on includes that must be caught and ones that must pass.
+TEST(IncludeLayers, TheRulesCatchEachKindOfUpwardInclude) {
+    const LinkGraph graph = read_link_graph(SONOLYX_SOURCE_DIR);
     const struct {
         Include include;
         bool forbidden;
     } cases[] = {
-        {{"app/palette.cpp", "app/layout.h"}, true},
+        {{"app/base/palette.cpp", "app/layout.h"}, true},
         {{"app/program.cpp", "app/layout.h"}, false},
-        {{"analysis/fht.cpp", "app/windows.h"}, true},
-        {{"spectrum/filter_stream.cpp", "app/signal.h"}, true},
-        {{"spectrum/wav_writer.cpp", "spectrum/wav_samples.h"}, false},
-        {{"analysis/fht.cpp", "spectrum/wav_samples.h"}, true},
-        {{"app/signal.cpp", "spectrum/wav_samples.h"}, false},
-        {{"app/wav_chunks.cpp", "analysis/spectrogram_params.h"}, true},
-        {{"app/plot_axes.cpp", "app/files_window.h"}, true},
-        {{"spectrum/filter.cpp", "app/signal.h"}, false},
+        {{"tests/items_test.cpp", "app/layout.h"}, false},
+        {{"analysis/kernel/fht.cpp", "app/base/windows.h"}, true},
+        {{"spectrum/kernel/filter_stream.cpp", "app/base/signal.h"}, true},
+        {{"spectrum/kernel/filter_stream.cpp", "app/wav/wav_samples.h"}, false},
+        {{"app/wav/wav_writer.cpp", "app/wav/wav_samples.h"}, false},
+        {{"app/wav/wav_writer.cpp", "spectrum/kernel/filter_output.h"}, true},
+        {{"analysis/kernel/fht.cpp", "app/wav/wav_samples.h"}, true},
+        {{"analysis/kernel/fht.cpp", "platform/graphics.h"}, true},
+        {{"app/base/signal.cpp", "app/wav/wav_samples.h"}, false},
+        {{"app/base/wav_chunks.cpp", "analysis/spectrogram_params.h"}, true},
+        {{"app/base/plot_axes.cpp", "app/files_window.h"}, true},
+        {{"app/base/plot_axes.cpp", "app/waveform/waveform.h"}, true},
+        {{"spectrum/filter.cpp", "app/base/signal.h"}, false},
         {{"spectrum/spectrum_params.cpp", "analysis/spectrogram_params.h"}, true},
+        {{"analysis/spectrogram.cpp", "app/waveform/waveform_params.h"}, true},
         {{"app/files_window.cpp", "analysis/spectrogram_params.h"}, false},
-        {{"toolkit/frames.cpp", "app/windows.h"}, true},
+        {{"toolkit/frames.cpp", "app/base/windows.h"}, true},
         {{"toolkit/frames.cpp", "platform/graphics.h"}, false},
         {{"platform/bgi_lines.cpp", "toolkit/draw.h"}, true},
     };
-    for (const auto& c : cases) {
-        bool forbidden = false;
-        for (const ForbiddenPair& pair : FORBIDDEN)
-            forbidden = forbidden || pair.matches(c.include);
-        EXPECT_EQ(c.forbidden, forbidden) << c.include.from << " -> " << c.include.to;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(c.forbidden, forbidden_because(graph, c.include) != nullptr)
+            << c.include.from << " -> " << c.include.to;
+}
+
+// Planted links, each checked against the floors of the tree's own libraries.
+TEST(IncludeLayers, TheFloorsCatchEachKindOfUpwardLink) {
+    const LinkGraph graph = read_link_graph(SONOLYX_SOURCE_DIR);
+    const struct {
+        const char* from;
+        const char* to;
+        bool goes_down;
+    } cases[] = {
+        {"app_base", "toolkit", true},
+        {"spectrum_kernel", "app_wav", true},
+        {"app", "analysis_procedures", true},
+        {"toolkit", "app_base", false},
+        {"analysis_kernel", "platform", false},
+        {"spectrum_kernel", "app_base", false},
+        {"app_wav", "spectrum_kernel", false},
+        {"analysis_procedures", "spectrum_procedures", false},
+        {"app_waveform", "app", false},
+        {"platform", "toolkit", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.goes_down, link_goes_down(graph, c.from, c.to)) << c.from << " -> " << c.to;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/plot_axes.h"
-#include "app/windows.h"
+#include "app/base/plot_axes.h"
+#include "app/base/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 

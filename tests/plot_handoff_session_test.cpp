@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "app/base/palette.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/palette.h"
-#include "app/signal.h"
-#include "app/windows.h"
 #include "platform/script.h"
 #include "spectrum/spectrum_params.h"
 #include "tests/script_guard.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/fft.h"
 #include "analysis/fft_fields.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "toolkit/events.h"

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/fft.h"
 #include "analysis/fft_fields.h"
+#include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
 #include "analysis/spectrogram_params.h"
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/spectrum_handoff.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/spectrum_handoff.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/fft.h"
+#include "analysis/kernel/fft.h"
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/spectrum_handoff.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/spectrum_handoff.h"
-#include "app/windows.h"
 #include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"

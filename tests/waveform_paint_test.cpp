@@ -11,12 +11,12 @@
 #include <limits>
 #include <string>
 
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
-#include "app/signal.h"
-#include "app/waveform.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "toolkit/events.h"

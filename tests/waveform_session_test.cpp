@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/base/palette.h"
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/spectrum_handoff.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/palette.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/spectrum_handoff.h"
-#include "app/waveform.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/base/plot_axes.h"
+#include "app/base/signal.h"
+#include "app/base/windows.h"
 #include "app/layout.h"
-#include "app/plot_axes.h"
-#include "app/signal.h"
-#include "app/waveform.h"
-#include "app/waveform_params.h"
-#include "app/windows.h"
+#include "app/waveform/waveform.h"
+#include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/host_input.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "spectrum/wav_writer.h"
+#include "app/wav/wav_writer.h"
 
 static const double PI = 3.14159265358979323846;
 

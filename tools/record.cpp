@@ -19,8 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "spectrum/filter_output.h"
-#include "spectrum/wav_writer.h"
+#include "app/wav/wav_writer.h"
+#include "spectrum/kernel/filter_output.h"
 #include "tools/sound_stop.h"
 
 namespace {

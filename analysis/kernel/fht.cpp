@@ -1,0 +1,503 @@
+#include "analysis/kernel/fft.h"
+#include "analysis/kernel/hartley.h"
+#include "analysis/kernel/pair.h"
+#include "analysis/kernel/twiddle.h"
+
+#include <cstring>
+#include <utility>
+
+static constexpr double SQRT2 = 1.4142135623730951;
+
+// Stage k of a transform of up to FFT_MAX_LENGTH points has k4 = 2^(k+2) <= n.
+static constexpr int MAX_STAGE_EXPONENT = 12;
+static constexpr int TWIDDLE_SLOTS = 1 << MAX_STAGE_EXPONENT;
+
+// The recurrence's values for every stage, made once: stage k keeps its
+// twiddle i (1 <= i < kx = 2^(k-1)) at slot kx + i, with the double-angle
+// pair c2, s2 that the stage derives from c1, s1.
+struct StageTwiddles {
+    double c1[TWIDDLE_SLOTS];
+    double s1[TWIDDLE_SLOTS];
+    double c2[TWIDDLE_SLOTS];
+    double s2[TWIDDLE_SLOTS];
+};
+
+static StageTwiddles stage_twiddles;
+
+static bool make_stage_twiddles() {
+    for (int k = 2; k <= MAX_STAGE_EXPONENT; k++) {
+        const int kx = 1 << (k - 1);
+        twiddle_reset(k);
+        for (int i = 1; i < kx; i++) {
+            double c1 = 1.0;
+            double s1 = 0.0;
+            twiddle_next(&c1, &s1);
+            stage_twiddles.c1[kx + i] = c1;
+            stage_twiddles.s1[kx + i] = s1;
+            stage_twiddles.c2[kx + i] = c1 * c1 - s1 * s1;
+            stage_twiddles.s2[kx + i] = 2.0 * c1 * s1;
+        }
+    }
+    return true;
+}
+
+static void ensure_stage_twiddles() {
+    static const bool made = make_stage_twiddles();
+    (void)made;
+}
+
+// ---- Butterflies, for one value (double) or two lanes (Pair) ------------
+
+template <typename V>
+static LANE_INLINE void four_point(V& a0, V& a1, V& a2, V& a3) {
+    const V f0 = a0 + a1;
+    const V f1 = a0 - a1;
+    const V f2 = a2 + a3;
+    const V f3 = a2 - a3;
+    a0 = f0 + f2;
+    a2 = f0 - f2;
+    a1 = f1 + f3;
+    a3 = f1 - f3;
+}
+
+template <typename V>
+static LANE_INLINE void eight_point(V* a) {
+    const V s1 = a[0] + a[1];
+    const V c1 = a[0] - a[1];
+    const V s2 = a[2] + a[3];
+    const V c2 = a[2] - a[3];
+    const V s3 = a[4] + a[5];
+    const V c3 = a[4] - a[5];
+    const V s4 = a[6] + a[7];
+    const V c4 = a[6] - a[7];
+    const V f0 = s1 + s2;
+    const V f1 = s1 - s2;
+    const V g0 = c1 + c2;
+    const V g1 = c1 - c2;
+    const V f2 = s3 + s4;
+    const V f3 = s3 - s4;
+    const V g2 = SQRT2 * c3;
+    const V g3 = SQRT2 * c4;
+    a[0] = f0 + f2;
+    a[4] = f0 - f2;
+    a[2] = f1 + f3;
+    a[6] = f1 - f3;
+    a[1] = g0 + g2;
+    a[5] = g0 - g2;
+    a[3] = g1 + g3;
+    a[7] = g1 - g3;
+}
+
+// Column 0 of a stage block (x[f], x[f+k1], x[f+k2], x[f+k3]) has no
+// twiddle: it is the four-point butterfly.
+template <typename V>
+static LANE_INLINE void zero_column(V& x0, V& x1, V& x2, V& x3) {
+    four_point(x0, x1, x2, x3);
+}
+
+// Column kx (angle pi/4), where the twiddle is a multiplication by sqrt 2.
+template <typename V>
+static LANE_INLINE void quarter_column(V& x0, V& x1, V& x2, V& x3) {
+    const V g0 = x0 + x1;
+    const V g1 = x0 - x1;
+    const V g2 = SQRT2 * x2;
+    const V g3 = SQRT2 * x3;
+    x0 = g0 + g2;
+    x2 = g0 - g2;
+    x1 = g1 + g3;
+    x3 = g1 - g3;
+}
+
+// Columns f = b + i and g = b + k1 - i of a stage block, with the twiddle
+// (c1, s1) of angle pi i / (2 k1) and its double angle (c2, s2). fj and gj
+// stand for x[f + j k1] and x[g + j k1].
+template <typename V>
+static LANE_INLINE void twiddle_columns(V& f0r, V& f1r, V& f2r, V& f3r, V& g0r, V& g1r, V& g2r,
+                                        V& g3r, const V& c1, const V& s1, const V& c2,
+                                        const V& s2) {
+    V t = s2 * f1r - c2 * g1r;
+    V a = c2 * f1r + s2 * g1r;
+    const V f0 = f0r + a;
+    const V f1 = f0r - a;
+    const V g0 = g0r + t;
+    const V g1 = g0r - t;
+    t = s2 * f3r - c2 * g3r;
+    a = c2 * f3r + s2 * g3r;
+    const V f2 = f2r + a;
+    const V f3 = f2r - a;
+    const V g2 = g2r + t;
+    const V g3 = g2r - t;
+    t = s1 * f2 - c1 * g3;
+    a = c1 * f2 + s1 * g3;
+    f0r = f0 + a;
+    f2r = f0 - a;
+    g1r = g1 + t;
+    g3r = g1 - t;
+    t = c1 * g2 - s1 * f3;
+    a = s1 * g2 + c1 * f3;
+    g0r = g0 + a;
+    g2r = g0 - a;
+    f1r = f1 + t;
+    f3r = f1 - t;
+}
+
+// One stage-k block of 4 k1 values held in v[0 .. 4 k1 - 1], with the
+// columns of radix4_stage below; each lane holds a block of its own.
+template <typename V>
+static LANE_INLINE void stage_block(V* v, int k) {
+    const int k1 = 1 << k;
+    const int kx = k1 / 2;
+    zero_column(v[0], v[k1], v[2 * k1], v[3 * k1]);
+    quarter_column(v[kx], v[kx + k1], v[kx + 2 * k1], v[kx + 3 * k1]);
+    for (int i = 1; i < kx; i++) {
+        const int slot = kx + i;
+        twiddle_columns(v[i], v[i + k1], v[i + 2 * k1], v[i + 3 * k1], v[k1 - i], v[2 * k1 - i],
+                        v[3 * k1 - i], v[4 * k1 - i], splat<V>(stage_twiddles.c1[slot]),
+                        splat<V>(stage_twiddles.s1[slot]), splat<V>(stage_twiddles.c2[slot]),
+                        splat<V>(stage_twiddles.s2[slot]));
+    }
+}
+
+// The real-FFT fold of one index pair j < n - j (see hartley.h).
+template <typename V>
+static LANE_INLINE void fold_pair(V& low, V& high) {
+    const V a = low;
+    const V b = high;
+    high = (a - b) * 0.5;
+    low = (a + b) * 0.5;
+}
+
+// ---- Short blocks (n < 256): the plain steps --------------------------
+
+// Advances r, a counter whose bits run backwards from `top`: adding one
+// flips the top bit and carries downwards while a flipped bit becomes 0.
+static LANE_INLINE int next_reversed(int r, int top) {
+    int b = top;
+    r ^= b;
+    while ((r & b) == 0) {
+        b >>= 1;
+        r ^= b;
+    }
+    return r;
+}
+
+static void bit_reverse_small(double* x, int n) {
+    int r = 0;
+    for (int c = 1; c < n; c++) {
+        r = next_reversed(r, n >> 1);
+        if (c > r) std::swap(x[c], x[r]);
+    }
+}
+
+static void first_pass_small(double* x, int n, bool odd) {
+    if (odd) {
+        for (int i = 0; i < n; i += 8) eight_point(x + i);
+    } else {
+        for (int i = 0; i < n; i += 4) four_point(x[i], x[i + 1], x[i + 2], x[i + 3]);
+    }
+}
+
+// ---- Bit reversal with the first pass, n >= 256 ------------------------
+//
+// With S = 2^B, an index c splits into its top B bits a, its middle bits m
+// and its bottom B bits b: c = a (n/S) + S m + b, and its reverse is
+// revB(b) (n/S) + S rev(m) + revB(a). So tile m (S rows a of S columns b,
+// rows n/S apart) trades places with tile rev(m), transposed:
+//   new x[a, m, b] = old x[revB(b), rev(m), revB(a)].
+// A row of a tile is S consecutive values, so the first pass and the
+// stages whose blocks fit in a row run on whole rows while they are in
+// registers: groups of 4 and stage k = 2 for even log2(n) (S = 16), groups
+// of 8 and, with S = 32, stage k = 3 for odd log2(n). Both tiles of a pair
+// are copied out first: their rows lie n/S apart and would evict each
+// other from the cache if they were read column by column where they are.
+
+static constexpr int reverse_bits(int v, int bits) {
+    int r = 0;
+    for (int i = 0; i < bits; i++) r |= ((v >> i) & 1) << (bits - 1 - i);
+    return r;
+}
+
+template <int B>
+struct ReversedIndex {
+    int of[1 << B];
+    constexpr ReversedIndex() : of() {
+        for (int v = 0; v < (1 << B); v++) of[v] = reverse_bits(v, B);
+    }
+};
+
+template <int B>
+static constexpr ReversedIndex<B> REVERSED{};
+
+// An old tile for a new one of 2^H rows of 2^W values: 2^W rows of 2^H.
+template <int W, int H>
+using Tile = double[1 << W][1 << H];
+
+template <int B>
+static LANE_INLINE void copy_tile(Tile<B, B>& t, const double* x, int row) {
+    for (int r = 0; r < (1 << B); r++) std::memcpy(t[r], x + r * row, sizeof t[r]);
+}
+
+// Writes the tile at x (rows `row` apart) from the old tile src and runs
+// the first pass on its rows. Row a takes column revH(a) of src, its value
+// j from row revW(j). A vector of L lanes loaded from columns c .. c+L-1 of
+// a row of src holds value j of the rows revH(c) .. revH(c+L-1), so the
+// pass runs on L rows at once; an L x L transpose puts each row's values
+// side by side for the stores.
+template <typename V, bool ODD, int W, int H>
+static LANE_INLINE void write_tile(double* x, int row, const Tile<W, H>& src) {
+    constexpr int L = LANES<V>;
+    constexpr int S = 1 << W;
+    for (int c = 0; c < (1 << H); c += L) {
+        V v[S];
+#pragma GCC unroll 64
+        for (int j = 0; j < S; j++) v[j] = load_lanes<V>(&src[REVERSED<W>.of[j]][c]);
+        if (ODD) {
+#pragma GCC unroll 4
+            for (int j = 0; j < S; j += 8) eight_point(v + j);
+            if (S == 32) stage_block(v, 3);
+        } else {
+#pragma GCC unroll 16
+            for (int j = 0; j < S; j += 4) four_point(v[j], v[j + 1], v[j + 2], v[j + 3]);
+#pragma GCC unroll 4
+            for (int j = 0; j < S; j += 16) stage_block(v + j, 2);
+            if (S == 64) stage_block(v, 4);
+        }
+#pragma GCC unroll 16
+        for (int j = 0; j < S; j += L) {
+            transpose(v + j);
+#pragma GCC unroll 4
+            for (int l = 0; l < L; l++) store_lanes(x + REVERSED<H>.of[c + l] * row + j, v[j + l]);
+        }
+    }
+}
+
+template <typename V, bool ODD, int B>
+static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
+    constexpr int S = 1 << B;
+    const int tiles = n / (S * S);
+    const int row = n / S;
+    int mr = 0;
+    for (int m = 0; m < tiles; m++) {
+        if (m > 0) mr = next_reversed(mr, tiles >> 1);
+        if (m > mr) continue;
+        double* tile = x + m * S;
+        double* partner = x + mr * S;
+        Tile<B, B> own, other;
+        copy_tile<B>(own, tile, row);
+        if (m == mr) {
+            write_tile<V, ODD, B, B>(tile, row, own);
+            continue;
+        }
+        copy_tile<B>(other, partner, row);
+        write_tile<V, ODD, B, B>(tile, row, other);
+        write_tile<V, ODD, B, B>(partner, row, own);
+    }
+}
+
+// Short blocks as one tile of 2^H rows of 2^W values: with a the top H bits
+// of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
+// revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
+// long rows take a stage more than the square tiles: stage 3 for n = 512
+// (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64) and
+// n = 1024 (16 rows of 64); rows of 64 pay only in four lanes.
+template <typename V, bool ODD, int W, int H>
+static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
+    Tile<W, H> old;
+    std::memcpy(old, x, sizeof old);
+    write_tile<V, ODD, W, H>(x, 1 << W, old);
+}
+
+// ---- Radix-4 stages ------------------------------------------------------
+
+// The twiddle-free columns 0 and kx of one block. In the folded last stage
+// (one block, k4 = n) the fold pairs j and n - j are (k1, k3) in column 0
+// and (kx, kx + k3), (kx + k1, kx + k2) in column kx; 0 and k2 = n/2 stay.
+template <bool FOLD>
+static LANE_INLINE void plain_columns(double* xb, int k1, int kx) {
+    zero_column(xb[0], xb[k1], xb[2 * k1], xb[3 * k1]);
+    double* xg = xb + kx;
+    quarter_column(xg[0], xg[k1], xg[2 * k1], xg[3 * k1]);
+    if (FOLD) {
+        fold_pair(xb[k1], xb[3 * k1]);
+        fold_pair(xg[0], xg[3 * k1]);
+        fold_pair(xg[k1], xg[2 * k1]);
+    }
+}
+
+// The fold pairs of columns f = i and g = k1 - i in the last stage:
+// n - f = g + k3, n - (f + k1) = g + k2, n - g = f + k3, n - (g + k1) = f + k2.
+template <typename V>
+static LANE_INLINE void fold_columns(V& f0, V& f1, V& f2, V& f3, V& g0, V& g1, V& g2, V& g3) {
+    fold_pair(f0, g3);
+    fold_pair(f1, g2);
+    fold_pair(g0, f3);
+    fold_pair(g1, f2);
+}
+
+// Column i (and its partner k1 - i) of one block, one lane.
+template <bool FOLD>
+static LANE_INLINE void one_column(double* xb, int i, int k1, int slot) {
+    double* xf = xb + i;
+    double* xg = xb + k1 - i;
+    double f0 = xf[0], f1 = xf[k1], f2 = xf[2 * k1], f3 = xf[3 * k1];
+    double g0 = xg[0], g1 = xg[k1], g2 = xg[2 * k1], g3 = xg[3 * k1];
+    twiddle_columns(f0, f1, f2, f3, g0, g1, g2, g3, stage_twiddles.c1[slot],
+                    stage_twiddles.s1[slot], stage_twiddles.c2[slot], stage_twiddles.s2[slot]);
+    if (FOLD) fold_columns(f0, f1, f2, f3, g0, g1, g2, g3);
+    xf[0] = f0, xf[k1] = f1, xf[2 * k1] = f2, xf[3 * k1] = f3;
+    xg[0] = g0, xg[k1] = g1, xg[2 * k1] = g2, xg[3 * k1] = g3;
+}
+
+// Columns i .. i+L-1 of one block, one per lane: f = b+i, b+i+1, ... are
+// neighbours going up, their partners g = b+k1-i, b+k1-i-1, ... neighbours
+// going down, so the g side is loaded and stored with its lanes reversed.
+template <typename V, bool FOLD>
+static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
+    constexpr int L = LANES<V>;
+    double* xf = xb + i;
+    double* xg = xb + k1 - i - (L - 1);
+    const int k2 = 2 * k1;
+    const int k3 = 3 * k1;
+    V f0 = load_lanes<V>(xf), f1 = load_lanes<V>(xf + k1);
+    V f2 = load_lanes<V>(xf + k2), f3 = load_lanes<V>(xf + k3);
+    V g0 = reverse_lanes(load_lanes<V>(xg)), g1 = reverse_lanes(load_lanes<V>(xg + k1));
+    V g2 = reverse_lanes(load_lanes<V>(xg + k2)), g3 = reverse_lanes(load_lanes<V>(xg + k3));
+    twiddle_columns(f0, f1, f2, f3, g0, g1, g2, g3, load_lanes<V>(&stage_twiddles.c1[slot]),
+                    load_lanes<V>(&stage_twiddles.s1[slot]),
+                    load_lanes<V>(&stage_twiddles.c2[slot]),
+                    load_lanes<V>(&stage_twiddles.s2[slot]));
+    if (FOLD) fold_columns(f0, f1, f2, f3, g0, g1, g2, g3);
+    store_lanes(xf, f0);
+    store_lanes(xf + k1, f1);
+    store_lanes(xf + k2, f2);
+    store_lanes(xf + k3, f3);
+    store_lanes(xg, reverse_lanes(g0));
+    store_lanes(xg + k1, reverse_lanes(g1));
+    store_lanes(xg + k2, reverse_lanes(g2));
+    store_lanes(xg + k3, reverse_lanes(g3));
+}
+
+// Merges four Hartley transforms of length k1 = 2^k into one of length
+// k4 = 4 k1 in every block of k4 values. The columns of a block (and the
+// blocks) are independent of each other, so their order changes no result;
+// each block is done whole, which keeps its eight rows of values in cache.
+// FOLD (only for the last stage, k4 = n) folds the outputs as well.
+// Columns 1 .. kx-1 go one, then two, then L at a time (kx is a power of
+// two, so the groups of L start at L).
+template <typename V, bool FOLD>
+static LANE_INLINE void radix4_stage(double* x, int n, int k) {
+    constexpr int L = LANES<V>;
+    const int k1 = 1 << k;
+    const int k4 = 4 * k1;
+    const int kx = k1 / 2;
+    for (int b = 0; b < n; b += k4) {
+        double* xb = x + b;
+        plain_columns<FOLD>(xb, k1, kx);
+        one_column<FOLD>(xb, 1, k1, kx + 1);
+        int i = 2;
+        if (L > 2 && kx > 2) {
+            lane_columns<Pair, FOLD>(xb, 2, k1, kx + 2);
+            i = 4;
+        }
+        for (; i < kx; i += L) lane_columns<V, FOLD>(xb, i, k1, kx + i);
+    }
+}
+
+// ---- The transform -------------------------------------------------------
+
+bool is_fft_length(int n) { return n >= 1 && n <= FFT_MAX_LENGTH && (n & (n - 1)) == 0; }
+
+static void fold_all(double* x, int n) {
+    for (int j = 1; j < n / 2; j++) fold_pair(x[j], x[n - j]);
+}
+
+// Blocks of 256 and more: the tiled bit reversal with the first pass, then
+// the remaining stages, in vectors V. The tiles take the stages whose
+// blocks fit in a row: rows of 16 (16 x 16 tiles) stage 2 for even
+// log2(n); rows of 32 (32 x 32 tiles, or n = 512 as one tile) stage 3 for
+// odd log2(n); n = 256 and 1024 in four lanes, as one tile of rows of 64,
+// stage 4.
+static constexpr int SMALL_TILE_BITS = 4;
+static constexpr int LARGE_TILE_BITS = 5;
+
+template <typename V>
+static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
+    const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
+    int k;  // the first stage left after the tiles
+    if (n == 256 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6, 2>(values);
+        k = 6;
+    } else if (n == 1024 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6, 4>(values);
+        k = 6;
+    } else if (!odd) {
+        bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);
+        k = 4;
+    } else if (n == 512) {
+        bit_reverse_and_first_pass_whole<V, true, 5, 4>(values);
+        k = 5;
+    } else {
+        bit_reverse_and_first_pass<V, true, LARGE_TILE_BITS>(values, n);
+        k = 5;
+    }
+    for (; (4 << k) < n; k += 2) radix4_stage<V, false>(values, n, k);
+    if (fold) {
+        radix4_stage<V, true>(values, n, k);
+    } else {
+        radix4_stage<V, false>(values, n, k);
+    }
+}
+
+// On x86 the same code also runs four lanes wide in AVX registers when the
+// processor has them; other processors keep the two-lane form. Either gives
+// the same bits: the width only changes how many columns go at once.
+#if defined(__x86_64__) || defined(__i386__)
+#define QUAD_LANES 1
+__attribute__((target("avx"))) static void tiled_transform_quads(double* values, int n, bool fold) {
+    tiled_transform<Quad>(values, n, fold);
+}
+
+bool quad_lanes_available() {
+    static const bool available = __builtin_cpu_supports("avx");
+    return available;
+}
+#else
+#define QUAD_LANES 0
+bool quad_lanes_available() { return false; }
+#endif
+
+void hartley_transform_in_lanes(double* values, int n, bool fold, int lanes) {
+    ensure_stage_twiddles();
+    if (n >= (1 << (2 * SMALL_TILE_BITS))) {
+#if QUAD_LANES
+        if (lanes == 4 && quad_lanes_available()) {
+            tiled_transform_quads(values, n, fold);
+            return;
+        }
+#endif
+        tiled_transform<Pair>(values, n, fold);
+        return;
+    }
+    // Odd log2(n) starts with an 8-point pass, even with a 4-point pass;
+    // then radix-4 stages k = p+2, p+4, ... until 4 * 2^k reaches n.
+    const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
+    bit_reverse_small(values, n);
+    first_pass_small(values, n, odd);
+    for (int k = odd ? 3 : 2; (4 << k) <= n; k += 2) radix4_stage<Pair, false>(values, n, k);
+    if (fold) fold_all(values, n);
+}
+
+void hartley_transform(double* values, int n, bool fold) {
+    hartley_transform_in_lanes(values, n, fold, quad_lanes_available() ? 4 : 2);
+}
+
+void fht(double* values, int n) {
+    if (!is_fft_length(n) || n == 1) return;
+    if (n == 2) {
+        const double sum = values[0] + values[1];
+        values[1] = values[0] - values[1];
+        values[0] = sum;
+        return;
+    }
+    hartley_transform(values, n, false);
+}

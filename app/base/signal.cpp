@@ -1,0 +1,201 @@
+// The signal state and the one reader of samples that every plot and the
+// listing go through.
+#include "app/base/signal.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "app/base/windows.h"
+#include "platform/file_open.h"
+
+int signal_loaded = 0;
+unsigned short channels = 0;
+double sampling_rate = 0.0;
+unsigned short bytes_per_sample = 0;
+SampleFormat sample_format = SAMPLE_PCM;
+unsigned long data_offset = 0;
+unsigned long sample_count = 0;
+FILE* wav_stream = nullptr;
+
+enum { READ_CHUNK = 4096 };
+
+int full_scale() { return bytes_per_sample == 1 ? 127 : 32767; }
+
+// Modular arithmetic: sample 0 lies one sample before the data.
+unsigned long sample_position(unsigned long n) {
+    return data_offset + (unsigned long)bytes_per_sample * (n - 1);
+}
+
+// A float sample scaled to 16 bits; NaN gives 0.
+static short float_to_16(double x) {
+    double v = x * 32768.0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return v == v ? (short)v : 0;
+}
+
+static short decode_float_16(const unsigned char* bytes, int width) {
+    uint64_t bits = 0;
+    for (int i = width - 1; i >= 0; i--) bits = (bits << 8) | bytes[i];
+    if (width == 4) {
+        uint32_t narrow = (uint32_t)bits;
+        float x;
+        std::memcpy(&x, &narrow, sizeof x);
+        return float_to_16(x);
+    }
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return float_to_16(x);
+}
+
+bool sample_width_supported(int width, SampleFormat format) {
+    if (format == SAMPLE_FLOAT) return width == 4 || width == 8;
+    return width >= 1 && width <= WAV_MAX_SAMPLE_BYTES;
+}
+
+short decode_sample_16(const unsigned char* bytes, int width, SampleFormat format) {
+    if (format == SAMPLE_FLOAT)
+        return sample_width_supported(width, format) ? decode_float_16(bytes, width) : 0;
+    switch (width) {
+    case 1: return (short)(bytes[0] - 128);
+    // Wider samples keep their top 16 bits: the last two bytes.
+    case 2:
+    case 3:
+    case 4: {
+        unsigned top = (unsigned)bytes[width - 2] | ((unsigned)bytes[width - 1] << 8);
+        return (short)(top >= 0x8000 ? (int)top - 0x10000 : (int)top);
+    }
+    default: return 0;
+    }
+}
+
+namespace {
+
+// 16-bit words, floats and doubles are taken straight from their bytes,
+// which holds on a little-endian host only; any other host assembles the
+// words byte by byte and decodes floats one sample at a time.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool LITTLE_ENDIAN_HOST = true;
+#else
+constexpr bool LITTLE_ENDIAN_HOST = false;
+#endif
+
+// The signed 16-bit value of a little-endian word, without a branch.
+inline short word_16(unsigned char low, unsigned char high) {
+    int top = high;
+    top -= (top & 0x80) << 1;  // 0x80..0xff stand for -128..-1
+    return (short)(top * 256 + low);
+}
+
+void decode_8(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+    for (int i = 0; i < count; i++) out[i] = (short)(bytes[i] - 128);
+}
+
+// 2 to 4 bytes a sample: the last two bytes of each.
+template <int WIDTH>
+void decode_top_16(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+    for (int i = 0; i < count; i++)
+        out[i] = word_16(bytes[WIDTH * i + WIDTH - 2], bytes[WIDTH * i + WIDTH - 1]);
+}
+
+// float_to_16 over floats of one width. The clamps run in the float's own
+// type: times 32768 (a power of two) is exact there, or overflows to an
+// infinity only where the double is past 32767 too, so every value lands
+// on the same side of each bound as in double. A NaN is made 0 first, so
+// the two clamps (selects that become vector min and max) see numbers only.
+template <typename Float>
+void decode_floats(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+    for (int i = 0; i < count; i++) {
+        Float x;
+        std::memcpy(&x, bytes + sizeof x * (size_t)i, sizeof x);
+        Float v = x * (Float)32768;
+        v = v == v ? v : (Float)0;
+        v = v < (Float)32767 ? v : (Float)32767;
+        v = v > (Float)-32768 ? v : (Float)-32768;
+        out[i] = (short)(int)v;
+    }
+}
+
+}  // namespace
+
+void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
+                       int count) {
+    if (count <= 0) return;
+    if (format == SAMPLE_FLOAT) {
+        if (width == 4 && LITTLE_ENDIAN_HOST) return decode_floats<float>(bytes, out, count);
+        if (width == 8 && LITTLE_ENDIAN_HOST) return decode_floats<double>(bytes, out, count);
+        for (int i = 0; i < count; i++)
+            out[i] = decode_sample_16(bytes + (size_t)width * i, width, format);
+        return;
+    }
+    switch (width) {
+    case 1: return decode_8(bytes, out, count);
+    case 2:
+        // The bytes are the values already, on a little-endian host.
+        if (LITTLE_ENDIAN_HOST) {
+            std::memcpy(out, bytes, sizeof(short) * (size_t)count);
+            return;
+        }
+        return decode_top_16<2>(bytes, out, count);
+    case 3: return decode_top_16<3>(bytes, out, count);
+    case 4: return decode_top_16<4>(bytes, out, count);
+    default:
+        for (int i = 0; i < count; i++) out[i] = 0;
+    }
+}
+
+bool open_samples(SampleStream* stream, unsigned long first) {
+    close_samples(stream);
+    if (!files_file_name) return false;
+    stream->file = open_regular_file(files_file_name->text);
+    if (!stream->file) return false;
+    seek_samples(stream, first);
+    return true;
+}
+
+void seek_samples(SampleStream* stream, unsigned long n) {
+    if (!stream->file) return;
+    unsigned long position = sample_position(n);
+    if (position > (unsigned long)LONG_MAX ||
+        std::fseek(stream->file, (long)position, SEEK_SET) != 0)
+        std::fseek(stream->file, 0, SEEK_END);
+}
+
+int read_samples(SampleStream* stream, short* out, int count) {
+    int width = bytes_per_sample;
+    SampleFormat format = sample_format;
+    if (!stream->file || count <= 0 || !sample_width_supported(width, format)) return 0;
+    unsigned char bytes[READ_CHUNK * SIGNAL_MAX_SAMPLE_BYTES];
+    int done = 0;
+    while (done < count) {
+        int want = count - done < READ_CHUNK ? count - done : READ_CHUNK;
+        int got = (int)std::fread(bytes, (size_t)width, (size_t)want, stream->file);
+        decode_samples_16(bytes, width, format, out + done, got);
+        done += got;
+        if (got < want) break;
+    }
+    return done;
+}
+
+int read_samples_reference(SampleStream* stream, short* out, int count) {
+    int width = bytes_per_sample;
+    SampleFormat format = sample_format;
+    if (!stream->file || count <= 0 || !sample_width_supported(width, format)) return 0;
+    unsigned char bytes[SIGNAL_MAX_SAMPLE_BYTES];
+    int done = 0;
+    while (done < count && std::fread(bytes, (size_t)width, 1, stream->file) == 1)
+        out[done++] = decode_sample_16(bytes, width, format);
+    return done;
+}
+
+void close_samples(SampleStream* stream) {
+    if (stream->file) std::fclose(stream->file);
+    stream->file = nullptr;
+}
+
+void close_wav_stream() {
+    if (wav_stream) std::fclose(wav_stream);
+    wav_stream = nullptr;
+}

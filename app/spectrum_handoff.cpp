@@ -1,3 +1,0 @@
-#include "app/spectrum_handoff.h"
-
-Procedure show_spectrum = no_procedure;

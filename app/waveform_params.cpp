@@ -1,5 +1,0 @@
-#include "app/waveform_params.h"
-
-int waveform_drawn = 0;
-
-void waveform_params_changed(Widget*) { waveform_drawn = 0; }

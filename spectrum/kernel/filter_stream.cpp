@@ -1,0 +1,75 @@
+// The sample loop: read a block, decode, filter, encode, write.
+#include "spectrum/kernel/filter_stream.h"
+
+#include <climits>
+
+#include "app/wav/wav_samples.h"
+#include "app/wav/wav_writer.h"
+
+enum { BLOCK = 4096 };
+
+// Reads up to `want` whole samples starting at the stream's position into
+// x, padding with zeros past the end of the file. *at_end stays set once the
+// file has ended. Returns false on a read error.
+static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
+    unsigned char bytes[BLOCK * WAV_MAX_SAMPLE_BYTES];
+    int got = 0;
+    if (!*at_end) {
+        got = (int)std::fread(bytes, (size_t)width, (size_t)want, in);
+        if (got < want) {
+            if (std::ferror(in)) return false;
+            *at_end = true;
+        }
+    }
+    for (int i = 0; i < got; i++) x[i] = (double)decode_sample_own_width(bytes + i * width, width);
+    for (int i = got; i < want; i++) x[i] = 0.0;
+    return true;
+}
+
+FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
+                                 unsigned long count, Cascade* cascade, FilterProgress progress) {
+    const int width = layout.width;
+    unsigned char header[WAV_HEADER_SIZE];
+    make_wav_header(header, count, width, layout.rate);
+    if (std::fwrite(header, 1, WAV_HEADER_SIZE, out) != WAV_HEADER_SIZE)
+        return FILTER_STREAM_WRITE_ERROR;
+
+    // Samples whose bytes would start before the file's first byte are
+    // zeros; the rest are read from the first one at or after it.
+    long long position = (long long)layout.data_offset + width * (first - 1);
+    unsigned long leading = 0;
+    if (position < 0) {
+        long long before = (-position + width - 1) / width;
+        leading = before < (long long)count ? (unsigned long)before : count;
+        position += (long long)leading * width;
+    }
+    bool at_end = false;
+    if (leading < count && (position > LONG_MAX || std::fseek(in, (long)position, SEEK_SET) != 0))
+        at_end = true;
+
+    reset_cascade(cascade);
+    double x[BLOCK];
+    unsigned char encoded[BLOCK * WAV_MAX_SAMPLE_BYTES];
+    unsigned long done = 0;
+    while (done < count) {
+        int want = count - done < BLOCK ? (int)(count - done) : BLOCK;
+        int zeros = 0;
+        if (done < leading) {
+            unsigned long left = leading - done;
+            zeros = left < (unsigned long)want ? (int)left : want;
+        }
+        for (int i = 0; i < zeros; i++) x[i] = 0.0;
+        if (!read_block(in, width, x + zeros, want - zeros, &at_end))
+            return FILTER_STREAM_READ_ERROR;
+        filter_block(cascade, x, want);
+        encode_samples(x, want, width, encoded);
+        if (std::fwrite(encoded, (size_t)width, (size_t)want, out) != (size_t)want)
+            return FILTER_STREAM_WRITE_ERROR;
+        done += (unsigned long)want;
+        if (progress && done < count && !progress(done, count)) return FILTER_STREAM_STOPPED;
+    }
+    if ((count * (unsigned long)width) & 1) {
+        if (std::fputc(0, out) == EOF) return FILTER_STREAM_WRITE_ERROR;
+    }
+    return FILTER_STREAM_OK;
+}

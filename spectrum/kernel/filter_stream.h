@@ -1,0 +1,41 @@
+// Filtering a range of samples of one WAV file into a new WAV file, block by
+// block through buffered streams; memory use does not depend on the range.
+#pragma once
+
+#include <cstdio>
+
+#include "spectrum/kernel/biquad_cascade.h"
+
+// Where the input's samples lie and what they are.
+struct SampleLayout {
+    int width;                  // bytes per sample, 1 to 4
+    unsigned long data_offset;  // file position of sample 1
+    double rate;                // written to the output's header
+};
+
+enum FilterStreamStatus {
+    FILTER_STREAM_OK = 0,
+    FILTER_STREAM_READ_ERROR,
+    FILTER_STREAM_WRITE_ERROR,
+    FILTER_STREAM_STOPPED  // the progress procedure asked to stop
+};
+
+// Called after each block with the samples written so far and the whole
+// count; returning false stops the run.
+typedef bool (*FilterProgress)(unsigned long done, unsigned long count);
+
+// The most samples before or after sample 1 a range may start; keeps every
+// file position computed from it within 64 bits.
+const long long FAR_SAMPLE = 1LL << 60;
+
+// Writes to `out` the header and `count` samples (count >= 1), samples
+// first .. first + count - 1 of `in` run through the cascade from a zero
+// state, then the pad byte when the data size is odd. Sample n lies at
+// data_offset + width x (n - 1); positions before the start of the file or
+// past its end are filtered as 0, so a range may run past the end to take in
+// the filter's ring-out. |first| must not exceed FAR_SAMPLE. `progress`,
+// when given, is asked between blocks whether to go on. Leaves both streams
+// open; does not flush `out`.
+FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
+                                 unsigned long count, Cascade* cascade,
+                                 FilterProgress progress = nullptr);
