@@ -155,6 +155,9 @@ static void create_files_window() {
 
 static void create_messages_window() {
     messages_frame = create_frame("Messages", 320, 0, 319, 239, options_menu);
+    // "W" over the window writes its text, on the text or on the frame's edge
+    // and whether or not the window is on top.
+    messages_frame->event_proc = messages_event;
     messages_text =
         create_widget(messages_frame, WK_TEXT_WINDOW, ATTR_EVENT_PROC, messages_event, 0);
 }
