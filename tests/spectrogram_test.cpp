@@ -444,31 +444,32 @@ TEST_F(SpectrogramTest, AKeyDuringALongPaintStopsItAndIsThenHandled) {
 // must be checked.
 TEST_F(SpectrogramTest, AKeyDuringAPaintOnSeveralThreadsStopsItAndIsThenHandled) {
     set_worker_threads(7);
-    std::vector<short> hum = sinusoid(400000, 60, 12000, 22050);
+    std::vector<short> hum = sinusoid(2000000, 60, 12000, 22050);
     for (size_t i = 0; i < hum.size(); i++) hum[i] = (short)(hum[i] + (int)(i * 7919 % 401) - 200);
     read(mono_16bit(hum, 22050));
     sg_fft_length->int_value = 16384;
     fft_length_changed(sg_fft_length);
     sg_shift_step->int_value = 1;
     sg_min_frequency->real_value = 100;
-    sg_max_frequency->real_value = 300;
+    sg_max_frequency->real_value = 200;
     spectrogram_params_changed(sg_min_frequency);
     host_push_key(0x0d, '+');
     host_push_key(0x0d, '+');
     fill_canvas(MAGENTA);
     apply();
     EXPECT_EQ(1, spectrogram_drawn);
+    EXPECT_GT(cells(), 0);
     EXPECT_EQ(7, spectrogram_work.threads);
     EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
-              spectrogram_work.columns / 2);
+              spectrogram_work.columns / 16);
     EXPECT_EQ(WHITE, pixel(300, BOTTOM));
     ASSERT_TRUE(key_pending());
     int key = getch();
     EXPECT_EQ('+', key);
     event(key, 300, 100);
-    EXPECT_EQ(200, sg_max_frequency->real_value);
+    EXPECT_EQ(150, sg_max_frequency->real_value);
     EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
-              spectrogram_work.columns / 2);
+              spectrogram_work.columns / 16);
     ASSERT_TRUE(key_pending());
     EXPECT_EQ('+', getch());
     set_worker_threads(0);
