@@ -87,7 +87,7 @@ void add_work(const SpectrogramWork& from, SpectrogramWork* to) {
 
 void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     spectrogram_work = SpectrogramWork{};
-    const SpectrogramView& v = plan.view;
+    const PlotMapping& v = plan.view;
     if (plan.half < 1 || plan.last < plan.first) return;
 
     // The plain loop's window weights (1.0 times a weight is the weight), so
@@ -101,8 +101,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
 
     // Stretches need columns that move right as they go on; any other
     // mapping (a canvas too narrow for the plot) is painted as one.
-    const bool ordered = std::isfinite(v.time_scale) && v.time_scale > 0 &&
-                         std::isfinite(v.time_offset) && v.right > v.left;
+    const bool ordered =
+        std::isfinite(v.x.scale) && v.x.scale > 0 && std::isfinite(v.x.offset) && v.right > v.left;
     const int threads = ordered ? worker_threads() : 1;
     static std::vector<SliceWorker> workers;
     // Every thread reads through a stream of its own.

@@ -15,26 +15,26 @@
 #include "platform/graphics.h"
 
 short SliceSetup::x_first(unsigned long c) const {
-    const SpectrogramView& v = plan->view;
+    const PlotMapping& v = plan->view;
     const unsigned long pos = plan->first + c * (unsigned long)plan->shift;
-    return scale_clamp((double)pos, v.time_scale, v.time_offset, v.left, v.right);
+    return scale_clamp((double)pos, v.x.scale, v.x.offset, v.left, v.right);
 }
 
 short SliceSetup::x_next(unsigned long c) const {
-    const SpectrogramView& v = plan->view;
+    const PlotMapping& v = plan->view;
     const unsigned long pos = plan->first + c * (unsigned long)plan->shift;
-    return scale_clamp((double)(pos + (unsigned long)plan->shift), v.time_scale, v.time_offset,
-                       v.left, v.right);
+    return scale_clamp((double)(pos + (unsigned long)plan->shift), v.x.scale, v.x.offset, v.left,
+                       v.right);
 }
 
 void make_slice_setup(const ColumnPlan& plan, const double* weights, SliceSetup* setup) {
-    const SpectrogramView& v = plan.view;
+    const PlotMapping& v = plan.view;
     const int half = plan.half;
     setup->plan = &plan;
     // The row of every bin edge; the same in every column.
     setup->row.resize((size_t)half + 1);
     for (int k = 0; k <= half; k++)
-        setup->row[(size_t)k] = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
+        setup->row[(size_t)k] = scale_clamp(k, plan.bin_step, v.y.offset, v.top, v.bottom);
     setup->runs = group_bins(setup->row, half);
     // scale_clamp gives a coordinate within its bounds, or 0 for a value
     // that is not a number.
@@ -51,7 +51,7 @@ void make_slice_setup(const ColumnPlan& plan, const double* weights, SliceSetup*
     for (unsigned char r : reachable) setup->reachable_rows += r;
     setup->weights = weights;
     if (!setup->gaps.runs.empty()) make_gap_tables(plan.n, plan.window, weights, &setup->tables);
-    setup->cells = {v.colour_scale, v.colour_offset, plan.amplitude_scale};
+    setup->cells = {plan.colour.scale, plan.colour.offset, plan.amplitude_scale};
     setup->columns = (plan.last - plan.first) / (unsigned long)plan.shift + 1;
 }
 
