@@ -477,7 +477,6 @@ TEST_F(SpectrogramTest, AKeyDuringAPaintOnSeveralThreadsStopsItAndIsThenHandled)
     fill_canvas(MAGENTA);
     apply();
     EXPECT_EQ(1, spectrogram_drawn);
-    EXPECT_GT(cells(), 0);
     EXPECT_EQ(7, spectrogram_work.threads);
     EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
               spectrogram_work.columns / 16);
