@@ -8,6 +8,7 @@ static const char* const GENERAL =
     "  right button\tthe Options menu: every window, Quit\n"
     "  middle, Shift+left\tclose a window\n"
     "  left button\tpress buttons, edit fields, move or resize windows\n"
+    "  drop a WAV file\ton the window: it is read, as with Read\n"
     "\n";
 
 static const char* const WAVEFORM =
@@ -17,6 +18,7 @@ static const char* const WAVEFORM =
     "  < > (or , .)\tmove the stretch back or on by a quarter\n"
     "  + -\thalve or double the amplitude range, from its top\n"
     "  Up, Down\tmove the amplitude range\n"
+    "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  drag right and down\tenlarge the rectangle\n"
     "\n";
@@ -28,6 +30,7 @@ static const char* const SPECTROGRAM =
     "  < > (or , .)\tmove the stretch back or on by a quarter\n"
     "  + -\thalve or double the frequency range, from its bottom\n"
     "  Up, Down\tmove the frequency range by a quarter\n"
+    "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  drag right and down\tzoom in time and frequency\n"
     "  any key\tstops a long paint\n"
@@ -53,7 +56,8 @@ static const char* const FILES =
     "  Record\tthe Sound Recording window\n"
     "  Play\tplay the file (Esc stops)\n"
     "  Mask\tthe names listed below, such as ../sounds/*.wav\n"
-    "  the list\tclick a name to put it into File name\n"
+    "  the list\tclick a name to put it into File name;\n"
+    "  \tthe wheel, PgUp and PgDn scroll a long list\n"
     "\n";
 
 static const char* const WHERE =
