@@ -15,6 +15,7 @@
 #include "analysis/spectrogram.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/waveform/waveform_params.h"
@@ -86,6 +87,7 @@ struct FastPaintTest : ::testing::Test {
         ASSERT_TRUE(folder.write("p.wav", bytes));
         std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
         signal_loaded = 1;
+        signal_file = identity_of_name("p.wav");
         channels = 1;
         sampling_rate = rate;
         bytes_per_sample = (unsigned short)width;
