@@ -1,6 +1,6 @@
 // The RIFF chunk walk: reports every chunk and format field of a file and,
-// on an uncompressed mono file (PCM, or IEEE float of 32 or 64 bits, plain
-// or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
+// on an uncompressed file of 1 to 8 channels (PCM, or IEEE float of 32 or
+// 64 bits, plain or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
 //
 // The walk ends on any file: a short read is the end of the file, and
 // positions are 64-bit, so no chunk size can move the walk backwards. A RIFF
@@ -280,8 +280,9 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, bool streamed, Form
         } else if (is_data) {
             if (format->tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
             data_offset = (unsigned long)(position + 8);
+            // Whole frames; a format of no channels counts as one.
             uint64_t present = contents_present(position, contents, length);
-            sample_count = bytes_per_sample ? (unsigned long)(present / bytes_per_sample) : 0;
+            sample_count = bytes_per_sample ? (unsigned long)(present / frame_bytes()) : 0;
             if (present < contents)
                 wav_report_sink("  Only %llu bytes of it are in the file: %lu samples\n",
                                 (unsigned long long)present, sample_count);
@@ -322,7 +323,11 @@ bool report_wav_stream(const char* name) {
     // A file the sample reader can't decode would pass as valid and then
     // show nothing.
     if (!readable(format)) return fail("Unsupported format\n");
-    if (channels != 1) return fail("Stereo files are not supported\n");
+    if (channels < 1 || channels > SIGNAL_MAX_CHANNELS) {
+        wav_report_sink("Files of %u channels are not supported\n", (unsigned)channels);
+        close_wav_stream();
+        return false;
+    }
     // Seconds and frequencies are samples divided by the rate.
     if (!(sampling_rate > 0)) return fail("A sampling rate of 0 can't be analysed\n");
     if (!data_found) return fail("Data chunk not found\n");
@@ -337,4 +342,10 @@ bool read_wav_chunks(const char* name) {
     wav_stream = open_named_file(name, wav_report_sink);
     if (!wav_stream) return false;
     return report_wav_stream(name);
+}
+
+void report_channel_use() {
+    if (channels > 1)
+        wav_report_sink("%u channels: the plots show their mix (C picks a channel)\n",
+                        (unsigned)channels);
 }
