@@ -10,6 +10,7 @@
 #include "app/base/palette.h"
 #include "app/base/windows.h"
 #include "app/files_window.h"
+#include "app/global_keys.h"
 #include "app/layout.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
@@ -59,6 +60,7 @@ int sonolyx_main(const char* file_to_read) {
     style.text_window_capacity = MESSAGES_KEPT;
     init_toolkit(0, 0);
     create_layout();
+    global_key_proc = program_key;
     open_frame(spectrogram_frame);
     open_frame(waveform_frame);
     show_message(

@@ -178,7 +178,7 @@ void display_present_if_due() {
     present();
 }
 
-bool display_save_png(const char* path) {
+bool display_write_png(FILE* stream) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH, SDL_PIXELFORMAT_INDEX8);
     if (!surface) return false;
@@ -189,10 +189,21 @@ bool display_save_png(const char* path) {
         colours[i].b = static_cast<Uint8>((framebuffer.palette[i][2] & 63) * 255 / 63);
         colours[i].a = 255;
     }
-    bool saved = SDL_SetPaletteColors(surface->format->palette, colours, 0, PALETTE_SIZE) == 0 &&
-                 IMG_SavePNG(surface, path) == 0;
+    // The stream is the caller's: SDL neither closes it nor keeps it.
+    SDL_RWops* out = SDL_RWFromFP(stream, SDL_FALSE);
+    bool saved = out &&
+                 SDL_SetPaletteColors(surface->format->palette, colours, 0, PALETTE_SIZE) == 0 &&
+                 IMG_SavePNG_RW(surface, out, 0) == 0;
+    if (out) SDL_RWclose(out);
     SDL_FreeSurface(surface);
-    return saved;
+    return saved && std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+bool display_save_png(const char* path) {
+    FILE* stream = std::fopen(path, "wb");
+    if (!stream) return false;
+    bool saved = display_write_png(stream);
+    return std::fclose(stream) == 0 && saved;
 }
 
 // ---- Events ----

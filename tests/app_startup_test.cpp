@@ -283,7 +283,7 @@ TEST_F(LayoutTest, FilterSignalCopiesTheFileName) {
 TEST_F(LayoutTest, SetMixerQuitAndNoChoice) {
     transcript.clear();
     set_transcript_sink(keep_transcript);
-    for (int nothing : {0, 11, -1}) {
+    for (int nothing : {0, 12, -1}) {
         options_menu->selected = nothing;
         options_menu_notify(options_menu);
     }

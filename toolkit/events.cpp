@@ -24,6 +24,7 @@ Widget* event_item;
 Widget* top_frame;
 int quit_requested;
 int frame_ok = 1;
+KeyProcedure global_key_proc = nullptr;
 
 // ---- Pointer state kept by this file ----
 static int cursor_x, cursor_y;
@@ -244,7 +245,7 @@ static bool frame_contains_pointer(const Widget* f) {
            pointer_y <= f->y + f->height;
 }
 
-static Widget* frame_under_pointer() {
+Widget* frame_under_pointer() {
     Widget* f = top_frame;
     if (!f) return nullptr;
     do {
@@ -266,6 +267,10 @@ static Widget* item_under_pointer(Widget* frame) {
 }
 
 static bool is_press_from_no_button(int code) { return code >= 1001 && code <= 1009; }
+
+static bool is_key_event(int code) {
+    return (code > 0 && code < EV_MOTION) || code >= EV_EXTENDED_KEY;
+}
 
 static void dispatch_to_item(Widget* item) {
     set_client_viewport(top_frame);
@@ -333,6 +338,14 @@ void main_loop(Widget* first_frame) {
     for (;;) {
         wait_for_event();
         event_buttons = pointer_buttons;
+        if (is_key_event(event_code) && global_key_proc) {
+            Widget* frame = frame_under_pointer();
+            if (top_frame) set_top_frame_viewport();
+            if (global_key_proc(frame)) {
+                if (quit_requested) return;
+                continue;
+            }
+        }
         dispatch_event();
         if (quit_requested) return;
     }

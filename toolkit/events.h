@@ -57,3 +57,11 @@ void call_procedure(Procedure proc, Widget* widget);
 
 // True in keyboard mode (no mouse driver).
 bool keyboard_pointer_mode();
+
+// The open frame under the pointer, the top one first; none over the desktop.
+Widget* frame_under_pointer();
+// Keys that act wherever the pointer is: the loop hands every key event to
+// this procedure first, with the frame under the pointer (or none); when it
+// returns nonzero it has taken the key, and the key goes no further.
+typedef int (*KeyProcedure)(Widget* frame_under_pointer);
+extern KeyProcedure global_key_proc;

@@ -224,3 +224,18 @@ void text_window_press(Widget* w) {
     }
     redraw_page(w);
 }
+
+void text_replace(Widget* w, const char* text) {
+    if (!is_text_window(w)) return;
+    w->ring_start = w->ring_end = w->top_pos = w->draw_pos = 0;
+    store_text(w, text);
+    w->top_pos = w->draw_pos = w->ring_start;
+}
+
+std::string text_window_text(const Widget* w) {
+    std::string text;
+    if (!is_text_window(w)) return text;
+    text.reserve(static_cast<size_t>(distance(w, w->ring_end, w->ring_start)));
+    for (int p = w->ring_start; p != w->ring_end; p = next_pos(w, p)) text += w->buffer[p];
+    return text;
+}
