@@ -37,8 +37,10 @@ void read_wav_file(Widget*) {
     if (!read_wav_chunks(name)) return;
     reset_parameter_windows();
     signal_loaded = 1;
+    channel_choice = CHANNEL_MIX;
     close_frame(filter_frame);
     show_message("The file %s is valid\n", name);
+    report_channel_use();
     spectrogram_params_changed(sg_min_amplitude);
     waveform_params_changed(wf_min_signal);
     spectrum_params_changed(sp_min_amplitude);

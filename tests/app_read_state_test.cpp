@@ -118,15 +118,15 @@ TEST_F(ReadStateTest, AFailedReadKeepsTheFieldsAndLeavesItsFormat) {
     read("good.wav", mono_8bit(100));
     ASSERT_EQ(1, signal_loaded);
     wf_segments->real_value = 42;
-    read("stereo.wav", riff(fmt_pcm(2, 22050, 16) + data_chunk(400)));
-    EXPECT_NE(std::string::npos, transcript.find("Stereo files are not supported\n"));
+    read("nine.wav", riff(fmt_pcm(9, 22050, 16) + data_chunk(400)));
+    EXPECT_NE(std::string::npos, transcript.find("Files of 9 channels are not supported\n"));
     EXPECT_EQ(1, signal_loaded);
     EXPECT_EQ(42.0, wf_segments->real_value);
     EXPECT_EQ(127.0, wf_max_signal->real_value);
-    EXPECT_EQ(2, channels);
+    EXPECT_EQ(9, channels);
     EXPECT_EQ(2, bytes_per_sample);
     EXPECT_EQ(22050.0, sampling_rate);
-    EXPECT_EQ(200u, sample_count);
+    EXPECT_EQ(22u, sample_count);  // whole frames of 18 bytes
     EXPECT_EQ(nullptr, wav_stream);
 }
 

@@ -81,12 +81,13 @@ struct FastPaintTest : ::testing::Test {
     // `trailing` random bytes, and loads the file as a signal of `samples`
     // samples.
     void load_file(std::string bytes, int offset, int trailing, int width, double rate,
-                   unsigned long samples) {
+                   unsigned long samples, int channel_total = 1, int choice = CHANNEL_MIX) {
         for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
         ASSERT_TRUE(folder.write("p.wav", bytes));
         std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
         signal_loaded = 1;
-        channels = 1;
+        channels = (unsigned short)channel_total;
+        channel_choice = choice;
         sampling_rate = rate;
         bytes_per_sample = (unsigned short)width;
         data_offset = (unsigned long)offset;
@@ -97,19 +98,22 @@ struct FastPaintTest : ::testing::Test {
     // `trailing` bytes after them, and loads it as the signal. A file that
     // ends early holds fewer samples than sample_count says.
     // A tone of random frequency and amplitude (or of the given ones) over
-    // noise of the given amplitude.
+    // noise of the given amplitude; with several channels each frame holds
+    // the tone at a different strength in each channel, and the signal is
+    // read as `choice`.
     void make_signal(int width, unsigned long samples, unsigned long written, int trailing,
-                     double rate, double tone = -1, double tone_frequency = -1,
-                     double noise = 0.1) {
+                     double rate, double tone = -1, double tone_frequency = -1, double noise = 0.1,
+                     int channel_total = 1, int choice = CHANNEL_MIX) {
         int offset = uniform(0, 3) * 2 + 44;
         std::string bytes(offset, 'h');
         double frequency = tone_frequency >= 0 ? tone_frequency : real(0, rate / 2);
         double amplitude = tone >= 0 ? tone : real(0, 1);
         for (unsigned long i = 0; i < written; i++) {
-            double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-noise, noise);
-            put_sample(&bytes, s, width);
+            double t = std::sin(2 * M_PI * frequency * i / rate);
+            for (int c = 0; c < channel_total; c++)
+                put_sample(&bytes, amplitude * t * (1 - 0.3 * c) + real(-noise, noise), width);
         }
-        load_file(bytes, offset, trailing, width, rate, samples);
+        load_file(bytes, offset, trailing, width, rate, samples, channel_total, choice);
     }
 
     // Writes the given values (full scale at 1) as the signal, as
@@ -188,7 +192,9 @@ TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
         unsigned long written = pick<unsigned long>(
             {samples, samples, samples / 2, (unsigned long)uniform(0, (int)samples)});
         int trailing = pick({0, 0, uniform(1, 64), n + uniform(0, 40)});
-        make_signal(width, samples, written, trailing, rate);
+        int channel_total = pick({1, 1, 2, 6, 8});
+        int choice = uniform(0, channel_total);
+        make_signal(width, samples, written, trailing, rate, -1, -1, 0.1, channel_total, choice);
 
         sg_window->value = uniform(0, 5);
         window_mean = compute_window_mean(n, sg_window->value);
@@ -218,12 +224,13 @@ TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
 
         char what[512];
         std::snprintf(what, sizeof what,
-                      "round %d: n %d shift %d width %d rate %g samples %lu written %lu trailing "
-                      "%d window %d scale %d amplitude %g..%g frequency %g..%g first %g "
-                      "segments %g canvas %dx%d",
-                      round, n, shift, width, rate, samples, written, trailing, sg_window->value,
-                      sg_amplitude_scale->value, min_a, max_a, min_f, max_f, first, segments,
-                      spectrogram_canvas->width, spectrogram_canvas->height);
+                      "round %d: n %d shift %d width %d channels %d choice %d rate %g samples %lu "
+                      "written %lu trailing %d window %d scale %d amplitude %g..%g frequency "
+                      "%g..%g first %g segments %g canvas %dx%d",
+                      round, n, shift, width, channel_total, choice, rate, samples, written,
+                      trailing, sg_window->value, sg_amplitude_scale->value, min_a, max_a, min_f,
+                      max_f, first, segments, spectrogram_canvas->width,
+                      spectrogram_canvas->height);
         expect_same(what);
         if (HasFailure()) break;
     }

@@ -77,13 +77,18 @@ static void draw_vertical_grid(double x_min, double x_max, short top, short bott
     }
 }
 
-// The file name centred under the plot area. A name wider than the plot
-// area keeps its last characters (the file's own name) behind "...",
-// centred in the room between the x_min and x_max labels with a blank on
-// either side, so it overlaps neither and stays inside the canvas; when that
-// room holds fewer than four characters the name is left out.
+// The file name centred under the plot area, followed by the channel
+// choice unless the file is mono and read as it is. A name wider than the
+// plot area keeps its last characters (the file's own name and the choice)
+// behind "...", centred in the room between the x_min and x_max labels with
+// a blank on either side, so it overlaps neither and stays inside the
+// canvas; when that room holds fewer than four characters the name is left
+// out.
 static void draw_file_name(short left, short right, short bottom, int x_min_end, int x_max_start) {
-    const char* name = files_file_name ? files_file_name->text : "";
+    char suffix[32];
+    channel_choice_suffix(suffix, sizeof suffix);
+    char name[LABEL_SIZE + sizeof suffix];
+    std::snprintf(name, sizeof name, "%s%s", files_file_name ? files_file_name->text : "", suffix);
     int length = static_cast<int>(std::strlen(name));
     if (8 * length <= right - left) {
         outtextxy((left + right - 8 * length) / 2, bottom + 2, name);

@@ -1,6 +1,6 @@
 // The RIFF chunk walk: reports every chunk and format field of a file and,
-// on an uncompressed mono file (PCM, or IEEE float of 32 or 64 bits, plain
-// or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
+// on an uncompressed file of 1 to 8 channels (PCM, or IEEE float of 32 or
+// 64 bits, plain or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
 //
 // The walk ends on any file: a short read is the end of the file, and
 // positions are 64-bit, so no chunk size can move the walk backwards. A RIFF
@@ -263,7 +263,8 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, boo
         } else if (is_data) {
             if (format->tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
             data_offset = (unsigned long)(position + 8);
-            sample_count = bytes_per_sample ? (unsigned long)(contents / bytes_per_sample) : 0;
+            // Whole frames; a format of no channels counts as one.
+            sample_count = bytes_per_sample ? (unsigned long)(contents / frame_bytes()) : 0;
             *data_found = true;
         } else {
             wav_report_sink("Warning: Unknown chunk\n");
@@ -300,7 +301,11 @@ bool report_wav_stream(const char* name) {
     // A file the sample reader can't decode would pass as valid and then
     // show nothing.
     if (!readable(format)) return fail("Unsupported format\n");
-    if (channels != 1) return fail("Stereo files are not supported\n");
+    if (channels < 1 || channels > SIGNAL_MAX_CHANNELS) {
+        wav_report_sink("Files of %u channels are not supported\n", (unsigned)channels);
+        close_wav_stream();
+        return false;
+    }
     if (!data_found) return fail("Data chunk not found\n");
 
     close_wav_stream();
@@ -312,4 +317,10 @@ bool read_wav_chunks(const char* name) {
     wav_stream = open_named_file(name, wav_report_sink);
     if (!wav_stream) return false;
     return report_wav_stream(name);
+}
+
+void report_channel_use() {
+    if (channels > 1)
+        wav_report_sink("%u channels: the plots show their mix (C picks a channel)\n",
+                        (unsigned)channels);
 }

@@ -12,6 +12,14 @@ long decode_sample_own_width(const unsigned char* bytes, int width) {
     return value >= sign ? (long)value - (long)(sign << 1) : (long)value;
 }
 
+double decode_frame_own_width(const unsigned char* frame, int width, int count, int choice) {
+    if (choice >= 1 && choice <= count)
+        return (double)decode_sample_own_width(frame + width * (choice - 1), width);
+    long long sum = 0;  // at most 2^31 times 65535 channels
+    for (int c = 0; c < count; c++) sum += decode_sample_own_width(frame + width * c, width);
+    return (double)sum / count;
+}
+
 static inline double clamp(double x, double m) {
     if (x > m) return m;
     if (x < -m) return -m;

@@ -13,6 +13,12 @@ long wav_full_scale(int width);
 // signed as stored; 0 for a width outside 1..WAV_MAX_SAMPLE_BYTES.
 long decode_sample_own_width(const unsigned char* bytes, int width);
 
+// One frame of `count` samples in their own width (count >= 1): sample
+// `choice` (1..count) as decode_sample_own_width gives it, or for any other
+// choice the mean of all of them, their exact sum divided by the count in
+// double.
+double decode_frame_own_width(const unsigned char* frame, int width, int count, int choice);
+
 // Clamps x to [-M, M] and stores it in `width` bytes, little-endian,
 // truncated toward zero: 8-bit samples as x + 128 in an unsigned byte, wider
 // ones signed. A NaN is stored as 0.
