@@ -14,7 +14,6 @@
 #include <cmath>
 
 #include "analysis/kernel/fft.h"
-#include "analysis/spectrogram_columns.h"
 #include "app/base/plot_axes.h"
 
 std::vector<BinRun> group_bins(const std::vector<short>& row, int half) {

@@ -105,14 +105,14 @@ void paint_open_pixels(PaintMask* mask, const std::vector<short>& row_colour, in
 }  // namespace
 
 void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
-    const SpectrogramView& v = plan.view;
+    const PlotMapping& v = plan.view;
     const int n = plan.n, half = plan.half;
     if (half < 1 || plan.last < plan.first) return;
 
     // The row of every bin edge; the same in every column.
     std::vector<short> row(half + 1);
     for (int k = 0; k <= half; k++)
-        row[k] = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
+        row[k] = scale_clamp(k, plan.bin_step, v.y.offset, v.top, v.bottom);
     const std::vector<BinRun> runs = group_bins(row, half);
 
     PaintMask mask;
@@ -144,7 +144,7 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     std::fill(weights, weights + n, 1.0);
     apply_window_weights(weights, n, plan.window, plan.window_mean);
 
-    const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
+    const CellColours cells{plan.colour.scale, plan.colour.offset, plan.amplitude_scale};
     const bool gap_rows = !gaps.runs.empty();
     static ColumnSamples samples;
     samples.reset(n, plan.first, gap_rows);
@@ -160,8 +160,8 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
 
     for (unsigned long c = columns; c-- > 0 && mask.open_total > 0;) {
         unsigned long pos = plan.first + c * shift;
-        short x1 = scale_clamp((double)pos, v.time_scale, v.time_offset, v.left, v.right);
-        short x2 = scale_clamp((double)(pos + shift), v.time_scale, v.time_offset, v.left, v.right);
+        short x1 = scale_clamp((double)pos, v.x.scale, v.x.offset, v.left, v.right);
+        short x2 = scale_clamp((double)(pos + shift), v.x.scale, v.x.offset, v.left, v.right);
         int xa = std::min(x1, x2), xb = std::max(x1, x2);
         if (!mask.any_open(xa, xb)) continue;
 

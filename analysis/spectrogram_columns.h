@@ -4,7 +4,7 @@
 // columns that stay visible.
 #pragma once
 
-#include "analysis/spectrogram.h"
+#include "app/base/plot_mapping.h"
 #include "app/base/signal.h"
 
 // Everything the columns depend on, fixed before the first column.
@@ -18,7 +18,8 @@ struct ColumnPlan {
     int amplitude_scale = 1;
     int window = 1;
     double window_mean = 0;
-    SpectrogramView view;
+    PlotMapping view;  // sample numbers across, frequencies up
+    LinearMap colour;  // transformed magnitudes to palette entries
 };
 
 // Draws every column from first to last in order, reading the file once,

@@ -8,6 +8,7 @@ static const char* const GENERAL =
     "  right button\tthe Options menu: every window, Quit\n"
     "  middle, Shift+left\tclose a window\n"
     "  left button\tpress buttons, edit fields, move or resize windows\n"
+    "  drop a WAV file\ton the window: it is read, as with Read\n"
     "\n";
 
 static const char* const WAVEFORM =
@@ -53,7 +54,8 @@ static const char* const FILES =
     "  Record\tthe Sound Recording window\n"
     "  Play\tplay the file (Esc stops)\n"
     "  Mask\tthe names listed below, such as ../sounds/*.wav\n"
-    "  the list\tclick a name to put it into File name\n"
+    "  the list\tclick a name to put it into File name;\n"
+    "  \tthe wheel, PgUp and PgDn scroll a long list\n"
     "\n";
 
 static const char* const WHERE =

@@ -9,6 +9,7 @@
 #include "app/base/messages.h"
 #include "app/base/palette.h"
 #include "app/base/windows.h"
+#include "app/file_drop.h"
 #include "app/files_window.h"
 #include "app/global_keys.h"
 #include "app/layout.h"
@@ -61,6 +62,7 @@ int sonolyx_main(const char* file_to_read) {
     init_toolkit(0, 0);
     create_layout();
     global_key_proc = program_key;
+    file_drop_proc = read_dropped_file;
     open_frame(spectrogram_frame);
     open_frame(waveform_frame);
     show_message(

@@ -25,6 +25,8 @@ struct Display {
     // the ones after it stay in the window system's queue.
     SDL_Event held;
     bool holding;
+    // A trackpad scrolls in fractions of a notch; they add up to whole ones.
+    float wheel_fraction;
 };
 }  // namespace
 
@@ -122,6 +124,7 @@ bool display_open() {
     display.last_present_ms = 0;
     display.must_present = true;
     display.holding = false;
+    display.wheel_fraction = 0;
     display.keys.pending_scan_code = 0;
     display_present_if_due();
     return true;
@@ -265,6 +268,23 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
             host_input.buttons &= ~bit;
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        float amount = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+        display.wheel_fraction += amount;
+        // Toward zero, with a little slack so that ten tenths make a notch.
+        float slack = display.wheel_fraction < 0 ? -0.001f : 0.001f;
+        int notches = static_cast<int>(display.wheel_fraction + slack);
+        display.wheel_fraction -= static_cast<float>(notches);
+        host_input.wheel += notches;
+        break;
+    }
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            host_drop_file(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
     case SDL_KEYDOWN: {
         PcKey key;
         if (translate_key_down(&display.keys, e.key.keysym.sym, e.key.keysym.scancode,

@@ -2,13 +2,26 @@
 
 #include <time.h>
 
+#include <deque>
+
 #include "platform/display.h"
 #include "platform/expect.h"
 #include "platform/framebuffer.h"
 #include "platform/scan_codes.h"
 #include "platform/script.h"
 
-HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, {}, 0, 0};
+HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, 0, {}, 0, 0};
+
+static std::deque<std::string> dropped_files;
+
+void host_drop_file(const char* path) { dropped_files.push_back(path); }
+
+bool host_take_dropped_file(std::string* path) {
+    if (dropped_files.empty()) return false;
+    *path = dropped_files.front();
+    dropped_files.pop_front();
+    return true;
+}
 
 void host_push_key(int scan_code, int character) {
     // A key word holds a byte of each.

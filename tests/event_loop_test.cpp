@@ -77,6 +77,11 @@ TEST(EventLoop, MouseEventCodes) {
         {"shift makes a press middle", "shift on\ndown left\nup left\nshift off", {1004, 1040}},
         {"caps lock makes a press middle", "caps on\ndown right\nup right\ncaps off", {1004, 1040}},
         {"a key", "key a\nkey Home\nkey Ctrl+R", {'a', 2071, 18}},
+        // One event a notch, after the motion the wheel line makes.
+        {"the wheel up", "wheel 100 100 2", {256, EV_WHEEL_UP, EV_WHEEL_UP}},
+        {"the wheel down where the pointer is",
+         "move 100 100\nwheel 100 100 -1",
+         {256, EV_WHEEL_DOWN}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(frame, c.steps), c.codes) << c.name;
 }
@@ -91,6 +96,38 @@ TEST(EventLoop, APressAndAMoveInOnePollNeverMerge) {
     std::vector<int> codes =
         run(frame, "move 100 100\nshift off\nshift off\nmove 130 100\nup left");
     EXPECT_EQ(codes, (std::vector<int>{256, 1001, 257, 1010}));
+}
+
+static std::vector<std::string> drops;
+static void keep_drop(Widget*) { drops.push_back(dropped_file); }
+
+TEST(EventLoop, DroppedFilesGoToTheDropProcedureAndNoWidget) {
+    init_toolkit(0, 0);
+    Widget* frame = make_full_screen_frame();
+    file_drop_proc = keep_drop;
+    drops.clear();
+    std::vector<int> codes = run(frame, "drop a.wav\ndrop /b c/d.wav\nkey x");
+    file_drop_proc = nullptr;
+    EXPECT_EQ(codes, (std::vector<int>{'x'}));
+    EXPECT_EQ(drops, (std::vector<std::string>{"a.wav", "/b c/d.wav"}));
+}
+
+static int taken_keys = 0;
+static int take_f1(Widget*) {
+    if (event_code != EV_EXTENDED_KEY + 59) return 0;
+    taken_keys++;
+    return 1;
+}
+
+TEST(EventLoop, TheGlobalKeyProcedureSeesKeysFirst) {
+    init_toolkit(0, 0);
+    Widget* frame = make_full_screen_frame();
+    global_key_proc = take_f1;
+    taken_keys = 0;
+    std::vector<int> codes = run(frame, "key F1\nkey a\nkey F1");
+    global_key_proc = nullptr;
+    EXPECT_EQ(codes, (std::vector<int>{'a'}));
+    EXPECT_EQ(2, taken_keys);
 }
 
 TEST(EventLoop, KeysGoToWhatLiesUnderThePointer) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
@@ -41,6 +42,10 @@ TEST(Script, LinesAndTheirStepCounts) {
         {"scroll on", 1},
         {"shot screen.png", 1},
         {"quit", 1},
+        {"wheel 10 20 3", 2},
+        {"wheel 10 20 -1000", 2},
+        {"drop my file.wav", 1},
+        {"drop /a/b.wav  # part of the name", 1},
         {"move 640 0", -1},
         {"move -1 0", -1},
         {"move 10", -1},
@@ -60,6 +65,12 @@ TEST(Script, LinesAndTheirStepCounts) {
         {"shot", -1},
         {"quit now", -1},
         {"jump 1 2", -1},
+        {"wheel 10 20", -1},
+        {"wheel 10 20 0", -1},
+        {"wheel 10 20 1001", -1},
+        {"wheel 640 0 1", -1},
+        {"drop", -1},
+        {"drop   ", -1},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -131,6 +142,36 @@ TEST(Script, NamedKeysGiveTheirScanCodes) {
         ASSERT_TRUE(host_pop_key(&got));
         EXPECT_EQ(word, got);
     }
+}
+
+TEST(Script, WheelMovesThenAddsItsNotches) {
+    std::string error;
+    ASSERT_TRUE(script_load("wheel 30 40 -3\nwheel 30 40 5\n", &error));
+    host_input.wheel = 0;
+    input_poll();
+    EXPECT_EQ(30, host_input.pointer_x);
+    EXPECT_EQ(40, host_input.pointer_y);
+    EXPECT_EQ(0, host_input.wheel);
+    input_poll();
+    EXPECT_EQ(-3, host_input.wheel);
+    input_poll();
+    input_poll();
+    EXPECT_EQ(2, host_input.wheel);
+    EXPECT_EQ(2, mouse_read_wheel());
+    EXPECT_EQ(0, host_input.wheel);
+}
+
+TEST(Script, DroppedFilesAreTakenInOrderWithTheirBlanks) {
+    std::string error;
+    ASSERT_TRUE(script_load("drop  first file.wav \ndrop /b/second.wav\n", &error));
+    input_poll();
+    input_poll();
+    std::string path;
+    ASSERT_TRUE(host_take_dropped_file(&path));
+    EXPECT_EQ("first file.wav", path);
+    ASSERT_TRUE(host_take_dropped_file(&path));
+    EXPECT_EQ("/b/second.wav", path);
+    EXPECT_FALSE(host_take_dropped_file(&path));
 }
 
 TEST(Script, ShiftFlags) {

@@ -108,22 +108,22 @@ TEST_F(SpectrogramTest, ASinusoidIsABandAtItsRowInTheColourOfItsAmplitude) {
     show_grid = 0;  // a grid line lies on 1000 Hz
     apply();
     ASSERT_EQ(1, spectrogram_drawn);
-    const SpectrogramView& v = spectrogram_view;
+    const PlotMapping& v = spectrogram_view;
     EXPECT_EQ(LEFT, v.left);
     EXPECT_EQ(TOP, v.top);
     EXPECT_EQ(RIGHT, v.right);
     EXPECT_EQ(BOTTOM, v.bottom);
     // Bin 32 is 1000 Hz; its cell starts on its row and ends on bin 33's.
-    double bin_step = v.frequency_scale * 8000 / 256;
-    short row = scale_clamp(32, bin_step, v.frequency_offset, TOP, BOTTOM);
-    short next = scale_clamp(33, bin_step, v.frequency_offset, TOP, BOTTOM);
+    double bin_step = v.y.scale * 8000 / 256;
+    short row = scale_clamp(32, bin_step, v.y.offset, TOP, BOTTOM);
+    short next = scale_clamp(33, bin_step, v.y.offset, TOP, BOTTOM);
     ASSERT_LT(next, row);
     const int band_colour = 16 + (int)(239.0 * 16384 / 32767);  // 135
     for (int x : {LEFT + 40, (LEFT + RIGHT) / 2 + 3, RIGHT - 40}) {
         for (int y = next + 1; y <= row; y++) EXPECT_EQ(band_colour, pixel(x, y)) << x << "," << y;
         // Far from the band the magnitude is next to nothing.
-        EXPECT_EQ(16, pixel(x, scale_clamp(10, bin_step, v.frequency_offset, TOP, BOTTOM)));
-        EXPECT_EQ(16, pixel(x, scale_clamp(100, bin_step, v.frequency_offset, TOP, BOTTOM)));
+        EXPECT_EQ(16, pixel(x, scale_clamp(10, bin_step, v.y.offset, TOP, BOTTOM)));
+        EXPECT_EQ(16, pixel(x, scale_clamp(100, bin_step, v.y.offset, TOP, BOTTOM)));
     }
     // The axes lie over the cells.
     EXPECT_EQ(WHITE, pixel(300, BOTTOM));
@@ -206,10 +206,10 @@ TEST_F(SpectrogramTest, TheDefaultLogScaleRunsFromAHundredthToFullScale) {
     read(mono_16bit(sinusoid(1000, 500, 1000, 8000), 8000));
     EXPECT_EQ(0.01, sg_min_amplitude->real_value);
     apply();
-    const SpectrogramView& v = spectrogram_view;
-    EXPECT_EQ(255, scale_clamp(std::log(32767.0), v.colour_scale, v.colour_offset, 16, 255));
-    EXPECT_EQ(16, scale_clamp(std::log(0.01), v.colour_scale, v.colour_offset, 16, 255));
-    EXPECT_EQ(16, scale_clamp(std::log(0.001), v.colour_scale, v.colour_offset, 16, 255));
+    const LinearMap& c = spectrogram_colours;
+    EXPECT_EQ(255, scale_clamp(std::log(32767.0), c.scale, c.offset, 16, 255));
+    EXPECT_EQ(16, scale_clamp(std::log(0.01), c.scale, c.offset, 16, 255));
+    EXPECT_EQ(16, scale_clamp(std::log(0.001), c.scale, c.offset, 16, 255));
 }
 
 TEST_F(SpectrogramTest, FftLengthsOneAndTwo) {
@@ -296,6 +296,25 @@ TEST_F(SpectrogramTest, SpaceReadsOffTimeAndFrequencyWithoutRepainting) {
     wf_time_unit->value = 2;
     event(' ', 165, 101);
     EXPECT_STREQ("H=0.0907029 F=1000 Hz", plot_text);  // sample 2001 at 22050 Hz
+}
+
+// The read-out is written in white over its black strip, whatever colour
+// the last drawing left set (message text is black, grid lines grey).
+TEST_F(SpectrogramTest, TheReadOutIsWhiteWhateverColourWasLeftSet) {
+    read(mono_16bit(sinusoid(44100, 700, 9000, 22050), 22050));
+    apply();
+    for (int leftover : {BLACK, LIGHTGRAY, YELLOW}) {
+        SCOPED_TRACE(leftover);
+        setcolor(leftover);
+        event(' ', 165, 101);
+        int white = 0;
+        for (int y = TOP - 1; y <= TOP + 8; y++)
+            for (int x = LEFT + 1; x <= LEFT + 240; x++) {
+                ASSERT_TRUE(pixel(x, y) == BLACK || pixel(x, y) == WHITE) << x << "," << y;
+                white += pixel(x, y) == WHITE;
+            }
+        EXPECT_GT(white, 20);
+    }
 }
 
 TEST_F(SpectrogramTest, SecondsOnTheTimeAxis) {

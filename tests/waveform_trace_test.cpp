@@ -235,7 +235,7 @@ struct TraceTest : ::testing::Test {
         paint_into_canvas(paint_waveform_reference, view_x, view_y);
         static Framebuffer reference;
         reference = framebuffer;
-        WaveformMapping reference_mapping = waveform_mapping;
+        PlotMapping reference_mapping = waveform_mapping;
         int reference_drawn = waveform_drawn;
 
         set_fields(f);

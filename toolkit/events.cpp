@@ -25,6 +25,8 @@ Widget* top_frame;
 int quit_requested;
 int frame_ok = 1;
 KeyProcedure global_key_proc = nullptr;
+Procedure file_drop_proc = nullptr;
+std::string dropped_file;
 
 // ---- Pointer state kept by this file ----
 static int cursor_x, cursor_y;
@@ -33,6 +35,8 @@ static std::vector<unsigned char> cursor_save;
 static int no_mouse_driver;
 static int key_step = 8;
 static int key_left_for_application;
+// Notches read from the driver and not yet given out as events.
+static int wheel_pending;
 
 enum { SHIFT_OR_CAPS = SHIFT_RIGHT | SHIFT_LEFT | SHIFT_CAPS_LOCK };
 
@@ -46,6 +50,7 @@ static void prepare_pointer() {
     pointer_y = getmaxy() / 2;
     cursor_shown = 0;
     key_left_for_application = 0;
+    wheel_pending = 0;
     no_mouse_driver = mouse_reset() == 0;
     if (!no_mouse_driver) {
         mouse_set_x_range(0, getmaxx());
@@ -140,6 +145,7 @@ static void poll_mouse() {
     pointer_x = x;
     pointer_y = y;
     if (x != cursor_x || y != cursor_y) move_pointer(x, y);
+    wheel_pending += mouse_read_wheel();
 }
 
 // Without a mouse driver the keyboard drives the pointer: Enter, Space and
@@ -221,11 +227,25 @@ void call_procedure(Procedure proc, Widget* widget) {
 
 // ---- The main loop ----
 
+// One notch of the wheel a time, after the motion that came with it.
+static int wheel_event() {
+    if (wheel_pending > 0) {
+        wheel_pending--;
+        return EV_WHEEL_UP;
+    }
+    wheel_pending++;
+    return EV_WHEEL_DOWN;
+}
+
 static void wait_for_event() {
     show_pointer();
     event_code = -1;
     while (event_code < 0) {
-        if (key_pending()) {
+        if (wheel_pending != 0) {
+            event_code = wheel_event();
+        } else if (host_take_dropped_file(&dropped_file)) {
+            event_code = EV_FILE_DROPPED;
+        } else if (key_pending()) {
             event_code = getch();
             if (event_code == 0) event_code = EV_EXTENDED_KEY + getch();
         } else {
@@ -338,6 +358,11 @@ void main_loop(Widget* first_frame) {
     for (;;) {
         wait_for_event();
         event_buttons = pointer_buttons;
+        if (event_code == EV_FILE_DROPPED) {
+            if (file_drop_proc) call_procedure(file_drop_proc, top_frame);
+            if (quit_requested) return;
+            continue;
+        }
         if (is_key_event(event_code) && global_key_proc) {
             Widget* frame = frame_under_pointer();
             if (top_frame) set_top_frame_viewport();

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "app/base/plot_mapping.h"
+
 // Vertical scale codes, also the positions of the Amplitude scale choices.
 constexpr int SCALE_LINEAR = 1;
 constexpr int SCALE_SQRT = 2;
@@ -45,16 +47,6 @@ extern short show_grid;
 // The one text buffer of the plots: axis labels and read-outs.
 constexpr int PLOT_TEXT_SIZE = 256;
 extern char plot_text[PLOT_TEXT_SIZE];
-
-// Where a plot draws inside a canvas of the given size: room at the left
-// for the vertical labels and below for the horizontal ones, the same in
-// all three plots.
-struct PlotArea {
-    short left, top, right, bottom;
-};
-inline PlotArea plot_area(int canvas_width, int canvas_height) {
-    return PlotArea{65, 3, (short)(canvas_width - 5), (short)(canvas_height - 11)};
-}
 
 // Sample number n in the unit of the time axes (the waveform's and the
 // spectrogram's): n itself, or with the Waveform parameters' Time unit

@@ -1,0 +1,74 @@
+// Events over the spectrogram: what the plots' shared commands move here
+// (the stretch across, the frequency range up), the read-out under the
+// pointer and the spectrum at the pointer.
+#include <cstdio>
+
+#include "analysis/spectrogram.h"
+#include "analysis/spectrogram_params.h"
+#include "app/base/plot_axes.h"
+#include "app/base/plot_controls.h"
+#include "app/base/spectrum_handoff.h"
+#include "app/base/windows.h"
+
+// The time (or sample number) and the frequency under the pointer.
+static void read_out(short px, short py) {
+    const PlotMapping& v = spectrogram_view;
+    double h = time_axis_value(value_at(v.x, px));
+    double f = value_at(v.y, py);
+    std::snprintf(plot_text, sizeof plot_text, "H=%g F=%g Hz", h, f);
+    show_read_out(v, v.left + 1);
+}
+
+static void zoom_across(bool in) { zoom_stretch(&sg_segments->real_value, in); }
+
+static void pan_across(int quarters) {
+    pan_stretch(&sg_first_sample->real_value, sg_segments->real_value, quarters, truncate_u32);
+}
+
+static void zoom_up(bool in) {
+    zoom_range(&sg_min_frequency->real_value, &sg_max_frequency->real_value, in);
+}
+
+static void pan_up(int quarters) {
+    pan_range(&sg_min_frequency->real_value, &sg_max_frequency->real_value, quarters);
+}
+
+static void zoom_to_band(const RubberBand& b) {
+    const PlotMapping& v = spectrogram_view;
+    band_to_stretch(b, v.x, truncate_u32, &sg_first_sample->real_value, &sg_segments->real_value);
+    sg_min_frequency->real_value = value_at(v.y, b.y1);
+    sg_max_frequency->real_value = value_at(v.y, b.y0);
+}
+
+// The spectrum of the block at the sample under the pointer, with this
+// plot's frequency and amplitude ranges.
+static void spectrum_at(Widget* widget, short px) {
+    double s = value_at(spectrogram_view.x, px);
+    if (s < 0) s = 0;
+    sp_first_sample->real_value = truncate_u32(s);
+    sp_min_amplitude->real_value = sg_min_amplitude->real_value;
+    sp_max_amplitude->real_value = sg_max_amplitude->real_value;
+    sp_min_frequency->real_value = sg_min_frequency->real_value;
+    sp_max_frequency->real_value = sg_max_frequency->real_value;
+    show_spectrum(widget);
+}
+
+static PlotControls spectrogram_controls() {
+    PlotControls c{};
+    c.band = &spectrogram_band;
+    c.drawn = &spectrogram_drawn;
+    c.paint = paint_spectrogram;
+    c.read_out = read_out;
+    c.zoom_across = zoom_across;
+    c.pan_across = pan_across;
+    c.zoom_up = zoom_up;
+    c.pan_up = pan_up;
+    c.spectrum_at = spectrum_at;
+    c.zoom_to_band = zoom_to_band;
+    return c;
+}
+
+void spectrogram_event(Widget* widget) {
+    static const PlotControls controls = spectrogram_controls();
+    plot_event(widget, controls);
+}
