@@ -18,6 +18,7 @@ static const char* const WAVEFORM =
     "  < > (or , .)\tmove the stretch back or on by a quarter\n"
     "  + -\thalve or double the amplitude range, from its top\n"
     "  Up, Down\tmove the amplitude range\n"
+    "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  drag right and down\tenlarge the rectangle\n"
     "\n";
@@ -29,6 +30,7 @@ static const char* const SPECTROGRAM =
     "  < > (or , .)\tmove the stretch back or on by a quarter\n"
     "  + -\thalve or double the frequency range, from its bottom\n"
     "  Up, Down\tmove the frequency range by a quarter\n"
+    "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  drag right and down\tzoom in time and frequency\n"
     "  any key\tstops a long paint\n"

@@ -39,6 +39,10 @@ int next_channel_choice(int choice, int count) {
     return choice >= 0 && choice < count ? choice + 1 : CHANNEL_MIX;
 }
 
+void step_channel_choice() {
+    channel_choice = next_channel_choice(channel_read(), channel_count());
+}
+
 void channel_choice_suffix(char* out, int size) {
     int count = channel_count(), choice = channel_read();
     if (size <= 0) return;

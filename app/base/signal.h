@@ -55,6 +55,8 @@ unsigned long frame_bytes();
 // The next choice after the current one: the mix, channel 1, 2, ..., the
 // last channel, then the mix again.
 int next_channel_choice(int choice, int count);
+// Sets channel_choice to the next one after the choice read now.
+void step_channel_choice();
 // What the plots write after the file name for the current choice: nothing
 // for the mix of a mono file, " [mix of 2]" for the mix of a stereo file,
 // " [2/2]" for its channel 2.

@@ -65,6 +65,7 @@ static PlotControls waveform_controls() {
     c.pan_up = pan_up;
     c.spectrum_at = spectrum_at;
     c.zoom_to_band = zoom_to_band;
+    c.steps_channels = true;
     return c;
 }
 
