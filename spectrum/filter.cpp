@@ -176,6 +176,8 @@ void apply_filter(Widget*) {
         return;
     }
     // A failed read may have left the channel count of a file the reader refused.
+    static_assert(SIGNAL_MAX_CHANNELS <= FILTER_MAX_CHANNELS,
+                  "every readable file can be filtered");
     if (channel_count() > SIGNAL_MAX_CHANNELS) {
         show_message("Only files of 1 to %d channels can be filtered\n", SIGNAL_MAX_CHANNELS);
         return;

@@ -42,6 +42,9 @@ static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want
 FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
                                  unsigned long count, Cascade* cascade, FilterProgress progress) {
     const int width = layout.width;
+    // A frame must fit the read buffer of one block.
+    if (layout.channels < 1 || layout.channels > FILTER_MAX_CHANNELS)
+        return FILTER_STREAM_READ_ERROR;
     unsigned char header[WAV_HEADER_SIZE];
     make_wav_header(header, count, width, layout.rate);
     if (std::fwrite(header, 1, WAV_HEADER_SIZE, out) != WAV_HEADER_SIZE)
