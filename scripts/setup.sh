@@ -10,7 +10,8 @@
 #                 the format check, and the X tools
 #                 of the desktop tests (Xvfb, xdotool, ImageMagick, ...),
 #                 whose tests are skipped when those are absent
-#   --bench       also Google Benchmark, FFTW, SoX and ffmpeg for the benchmarks
+#   --bench       also Google Benchmark, FFTW, SoX, ffmpeg, numpy and scipy for the
+#                 benchmarks
 #   --fuzz        also clang with its libFuzzer, ASan and UBSan runtimes
 #   --no-install  never install: report what is missing and fail when a
 #                 needed package is (SONOLYX_NO_INSTALL=1 does the same)
@@ -35,7 +36,7 @@ for arg in "$@"; do
       wanted+=(xvfb xauth xdotool x11-xserver-utils imagemagick)
       ;;
     --bench)
-      needed+=(libbenchmark-dev libfftw3-dev sox ffmpeg xvfb xdotool)
+      needed+=(libbenchmark-dev libfftw3-dev sox ffmpeg xvfb xdotool python3-numpy python3-scipy)
       ;;
     --fuzz) needed+=(clang libclang-rt-14-dev) ;;
     --no-install) no_install=1 ;;

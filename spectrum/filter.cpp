@@ -12,6 +12,7 @@
 
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/wav/wav_writer.h"
 #include "spectrum/kernel/biquad_file.h"
@@ -188,6 +189,11 @@ void apply_filter(Widget*) {
 
     wav_stream = open_named_file(input);
     if (!wav_stream) return;
+    // The samples are found by the layout of the file that was read.
+    if (!signal_stream_ready(wav_stream, input)) {
+        close_wav_stream();
+        return;
+    }
     FilterOutput out;
     if (!open_output(&out, output, count, width)) {
         close_wav_stream();

@@ -141,8 +141,8 @@ TEST_F(SpectrogramSession, DraggingABandZoomsIntoIt) {
 }
 
 TEST_F(SpectrogramSession, AFileThatEndsEarly) {
-    // A file whose data chunk runs past the end of the file is still drawn:
-    // the missing samples read as 0.
+    // A file whose data chunk runs past the end of the file is drawn over
+    // the samples that are there: the tone reaches the right edge.
     std::string tone = sinusoid_file(1000, 16384, 8000, 40000);
     ASSERT_TRUE(folder.write("short.wav", tone.substr(0, tone.size() / 2)));
     std::string output;
@@ -152,7 +152,10 @@ TEST_F(SpectrogramSession, AFileThatEndsEarly) {
     int row = band_row(p, 150);
     EXPECT_GE(row, 175);
     EXPECT_LE(row, 176);
-    EXPECT_LT(p.level(500, 176), 30);  // the second half reads as silence
+    EXPECT_GT(p.level(500, 176), 100);
+    EXPECT_NE(std::string::npos,
+              output.find("Only 39978 bytes of it are in the file: 19989 samples\n"))
+        << output;
 }
 
 }  // namespace
