@@ -530,7 +530,6 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
         }
         for (int window = 1; window <= 4; window++) {
             if (!c.gaps && window != WINDOW_RAISED_COS) continue;
-            if (window == WINDOW_TRIANG || window == WINDOW_PARAB) continue;
             for (int threads : THREAD_COUNTS) {
                 sg_window->value = window;
                 window_mean = compute_window_mean(c.n, window);
