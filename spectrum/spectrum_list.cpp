@@ -4,13 +4,14 @@
 #include "analysis/kernel/fft.h"
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_plot.h"
 
 void list_spectrum(Widget*) {
     static double block[FFT_MAX_LENGTH];
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     unsigned long first = correct_spectrum_first_sample();
     SampleStream stream;
     if (!open_samples(&stream, first)) {

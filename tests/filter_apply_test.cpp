@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "biquad_reference.h"
@@ -111,11 +112,12 @@ struct FilterApply : ::testing::Test {
         fs::remove_all(folder);
     }
 
-    // The last good read was of `name`: width, 44-byte header, `count`
-    // samples; the range is the whole signal.
+    // The last good read was of `name`, as it is now: width, 44-byte header,
+    // `count` samples; the range is the whole signal.
     void loaded(const char* name, int width, unsigned long count, int channel_total = 1,
                 int choice = CHANNEL_MIX) {
         signal_loaded = 1;
+        signal_file = identity_of_name(name);
         channels = (unsigned short)channel_total;
         channel_choice = choice;
         bytes_per_sample = (unsigned short)width;

@@ -16,6 +16,7 @@
 #include "analysis/spectrogram_columns.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/waveform/waveform_params.h"
@@ -91,6 +92,7 @@ struct FastPaintTest : ::testing::Test {
         ASSERT_TRUE(folder.write("p.wav", bytes));
         std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
         signal_loaded = 1;
+        signal_file = identity_of_name("p.wav");
         channels = (unsigned short)channel_total;
         channel_choice = choice;
         sampling_rate = rate;
