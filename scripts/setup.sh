@@ -6,7 +6,8 @@
 #
 # Usage: scripts/setup.sh [--tests] [--bench] [--fuzz] [--no-install]
 #   (no switch)   what building and running the program needs
-#   --tests       also GoogleTest and Python for the tests, and the X tools
+#   --tests       also GoogleTest, Python and clang-format for the tests and
+#                 the format check, and the X tools
 #                 of the desktop tests (Xvfb, xdotool, ImageMagick, ...),
 #                 whose tests are skipped when those are absent
 #   --bench       also Google Benchmark, FFTW, SoX, ffmpeg, numpy and scipy for the
@@ -31,7 +32,7 @@ no_install=${SONOLYX_NO_INSTALL:-0}
 for arg in "$@"; do
   case "$arg" in
     --tests)
-      needed+=(googletest libgtest-dev libgmock-dev python3)
+      needed+=(googletest libgtest-dev libgmock-dev python3 clang-format)
       wanted+=(xvfb xauth xdotool x11-xserver-utils imagemagick)
       ;;
     --bench)
