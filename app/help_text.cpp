@@ -20,6 +20,11 @@ static const char* const WAVEFORM =
     "  Up, Down\tmove the amplitude range\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  drag right and down\tenlarge the rectangle\n"
+    "  wheel\tzoom in (up) or out by 2 at the pointer\n"
+    "  Shift+wheel\tmove the stretch back (up) or on\n"
+    "  Ctrl+wheel\tzoom the amplitude range at the pointer\n"
+    "  Z\tthe whole file at full scale\n"
+    "  Backspace\tthe view before the last change\n"
     "\n";
 
 static const char* const SPECTROGRAM =
@@ -31,6 +36,11 @@ static const char* const SPECTROGRAM =
     "  Up, Down\tmove the frequency range by a quarter\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  drag right and down\tzoom in time and frequency\n"
+    "  wheel\tzoom in (up) or out by 2 at the pointer\n"
+    "  Shift+wheel\tmove the stretch back (up) or on\n"
+    "  Ctrl+wheel\tzoom the frequency range at the pointer\n"
+    "  Z\tthe whole file, 0 Hz to half the rate\n"
+    "  Backspace\tthe view before the last change\n"
     "  any key\tstops a long paint\n"
     "\n";
 
@@ -43,6 +53,11 @@ static const char* const SPECTRUM =
     "  < > (or , .)\tmove the frequency range by a quarter\n"
     "  [ ]\tmove the block by the Shift step; { } by one sample\n"
     "  drag right and down\tzoom into the rectangle\n"
+    "  wheel\tzoom the frequencies at the pointer\n"
+    "  Shift+wheel\tmove the frequency range by a quarter\n"
+    "  Ctrl+wheel\tzoom the magnitudes at the pointer\n"
+    "  Z\tall frequencies, 0 Hz to half the rate\n"
+    "  Backspace\tthe view before the last change\n"
     "\n";
 
 static const char* const GRID = "  G\tgrid lines on or off (all plots)\n\n";
