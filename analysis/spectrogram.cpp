@@ -11,6 +11,8 @@
 #include "app/base/plot_axes.h"
 #include "app/base/plot_controls.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
+#include "app/base/spectrum_handoff.h"
 #include "app/base/windows.h"
 #include "platform/graphics.h"
 #include "toolkit/draw.h"
@@ -69,7 +71,7 @@ void draw_spectrogram_axes(double t0, double t1) {
 typedef void (*ColumnsProcedure)(SampleStream* stream, const ColumnPlan& plan);
 
 void paint_with(Widget* widget, ColumnsProcedure columns) {
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     // A band on the old picture is gone with it (its release may have
     // happened outside the canvas, where this window never heard of it).
     spectrogram_band.dragging = 0;

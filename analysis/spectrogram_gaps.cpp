@@ -101,18 +101,27 @@ GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& 
     return gaps;
 }
 
-void GapChecker::reset(int length, int window_choice, const double* window_weights) {
-    n = length;
-    half = n / 2;
-    window = window_choice;
-    weights = window_weights;
-    window_top = 1;
-    for (int i = 0; i < n; i++) window_top = std::max(window_top, std::fabs(weights[i]));
-    turns.resize(2 * (size_t)n);
+void make_gap_tables(int n, int window_choice, const double* window_weights, GapTables* tables) {
+    tables->n = n;
+    tables->window = window_choice;
+    tables->weights = window_weights;
+    tables->window_top = 1;
+    for (int i = 0; i < n; i++)
+        tables->window_top = std::max(tables->window_top, std::fabs(window_weights[i]));
+    tables->turns.resize(2 * (size_t)n);
     for (int m = 0; m < n; m++) {
-        turns[2 * (size_t)m] = std::cos(TWO_PI * m / n);
-        turns[2 * (size_t)m + 1] = -std::sin(TWO_PI * m / n);
+        tables->turns[2 * (size_t)m] = std::cos(TWO_PI * m / n);
+        tables->turns[2 * (size_t)m + 1] = -std::sin(TWO_PI * m / n);
     }
+}
+
+void GapChecker::reset(const GapTables& tables) {
+    n = tables.n;
+    half = n / 2;
+    window = tables.window;
+    weights = tables.weights;
+    window_top = tables.window_top;
+    turns = tables.turns.data();
     // Sums of the plain samples follow a slide of s samples in s products
     // each, and the raised cosine 1 - cos(2 pi i / n) makes the windowed
     // bin k of the plain bins k - 1, k and k + 1. The triangle and the

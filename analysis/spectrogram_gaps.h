@@ -36,12 +36,23 @@ struct GapRows {
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows);
 
+// What the checks of one paint share, whatever thread makes them.
+struct GapTables {
+    int n = 0, window = 0;
+    const double* weights = nullptr;  // the plain loop's window weights
+    double window_top = 1;            // largest window weight
+    std::vector<double> turns;        // cos and -sin of 2 pi m / n, interleaved
+};
+
+// For columns of length n weighted by window_weights (the plain loop's
+// weights of the window choice, kept by the caller).
+void make_gap_tables(int n, int window_choice, const double* window_weights, GapTables* tables);
+
 // Decides columns for the gap runs from their samples.
 class GapChecker {
   public:
-    // For columns of length n weighted by window_weights (the plain loop's
-    // weights of the window choice, kept by the caller).
-    void reset(int length, int window_choice, const double* window_weights);
+    // For the columns of the paint that made the tables (kept by the caller).
+    void reset(const GapTables& tables);
     // Follows every load of the samples (after ColumnSamples::load).
     void follow(const ColumnSamples& samples);
     // True when it is proven that the last bin of none of the given runs is
@@ -67,7 +78,7 @@ class GapChecker {
     bool sliding = false;             // plain sums slide with the samples
     double window_top = 1;            // largest window weight
     const double* weights = nullptr;  // the plain loop's window weights
-    std::vector<double> turns;        // cos and -sin of 2 pi m / n, interleaved
+    const double* turns = nullptr;    // cos and -sin of 2 pi m / n, interleaved
     std::vector<Sum> sums;            // valid at column `at` when sums_valid
     bool sums_valid = false;
     unsigned long at = 0;

@@ -7,6 +7,7 @@
 #include "analysis/spectrogram_params.h"
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/wav_chunks.h"
 #include "app/base/windows.h"
 #include "app/waveform/waveform.h"
@@ -41,7 +42,15 @@ static void reset_parameter_windows() {
 
 void read_wav_file(Widget*) {
     const char* name = files_file_name->text;
-    if (!read_wav_chunks(name)) return;
+    // The state of the last file goes at once: the walk rewrites it field by
+    // field, and a file that fails leaves no signal, so no plot or filter
+    // run uses a layout that belongs to neither file.
+    forget_signal();
+    waveform_drawn = spectrogram_drawn = spectrum_drawn = 0;
+    if (!read_wav_chunks(name)) {
+        forget_signal();
+        return;
+    }
     reset_parameter_windows();
     signal_loaded = 1;
     channel_choice = CHANNEL_MIX;

@@ -78,11 +78,10 @@ bool parallel_for(const ParallelFor& work, const std::function<void(long, long, 
         std::unique_lock<std::mutex> hold(lock);
         const auto period = std::chrono::milliseconds(std::max(1, work.period_ms));
         while (running > 0) {
-            finished.wait_for(hold, period, [&] { return running == 0; });
-            if (running == 0) break;
             hold.unlock();
             ask();
             hold.lock();
+            finished.wait_for(hold, period, [&] { return running == 0; });
         }
     }
     for (std::thread& t : pool) t.join();

@@ -29,8 +29,9 @@ struct ParallelFor {
     long begin = 0, end = 0;  // the indices [begin, end)
     long grain = 1;           // indices per piece (the last may hold fewer)
     int threads = 1;          // threads to use; 1 runs every piece here, in order
-    // Called on the calling thread every period_ms while pieces run, and
-    // once after the last has finished; true asks for a stop. May be empty.
+    // Called on the calling thread as soon as the threads have started,
+    // then every period_ms while pieces run, and once after the last has
+    // finished; true asks for a stop. May be empty.
     std::function<bool()> meanwhile;
     int period_ms = 4;
 };

@@ -12,6 +12,7 @@
 
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/wav/wav_writer.h"
 #include "spectrum/kernel/biquad_file.h"
@@ -176,6 +177,8 @@ void apply_filter(Widget*) {
         return;
     }
     // A failed read may have left the channel count of a file the reader refused.
+    static_assert(SIGNAL_MAX_CHANNELS <= FILTER_MAX_CHANNELS,
+                  "every readable file can be filtered");
     if (channel_count() > SIGNAL_MAX_CHANNELS) {
         show_message("Only files of 1 to %d channels can be filtered\n", SIGNAL_MAX_CHANNELS);
         return;
@@ -186,6 +189,11 @@ void apply_filter(Widget*) {
 
     wav_stream = open_named_file(input);
     if (!wav_stream) return;
+    // The samples are found by the layout of the file that was read.
+    if (!signal_stream_ready(wav_stream, input)) {
+        close_wav_stream();
+        return;
+    }
     FilterOutput out;
     if (!open_output(&out, output, count, width)) {
         close_wav_stream();

@@ -9,6 +9,7 @@
 #include "app/base/messages.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_params.h"
@@ -104,7 +105,7 @@ static void draw_magnitudes(const double* block, int length, int scale, const Pl
 
 void paint_spectrum(Widget*) {
     static double block[FFT_MAX_LENGTH];
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     hide_pointer();
     set_canvas_viewport();
     unsigned long first = correct_spectrum_first_sample();

@@ -26,12 +26,21 @@ const Layout LAYOUTS[] = {{"16-bit", 1, 16}, {"24-bit", 1, 24}, {"float32", 3, 3
 // 16-bit sample is itself, a 24-bit one its value over 256 rounded down
 // (its top 16 bits), a float the value times 32768 truncated toward zero
 // and held to -32768..32767.
-struct Sample {
-    std::string bytes;
-    int value16;
-};
+int value16(const Layout& l, const unsigned char* b) {
+    if (l.tag == 3) {
+        float f;
+        std::memcpy(&f, b, 4);
+        double v = std::trunc((double)f * 32768.0);
+        return (int)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+    }
+    long v = 0;
+    for (int k = (int)l.bits / 8 - 1; k >= 0; k--) v = v * 256 + b[k];
+    long range = 1L << l.bits;
+    if (v >= range / 2) v -= range;
+    return l.bits == 16 ? (int)v : (int)std::floor((double)v / 256.0);
+}
 
-Sample make_sample(const Layout& l, int frame, int channel) {
+std::string make_sample(const Layout& l, int frame, int channel) {
     // Full scale at both ends now and then, so that means of extremes and
     // the float clamps are met.
     double x = std::sin(0.37 * frame + 1.3 * channel) * (frame % 7 == 0 ? 1.2 : 0.9);
@@ -40,16 +49,25 @@ Sample make_sample(const Layout& l, int frame, int channel) {
         float f = (float)x;
         std::string b(4, '\0');
         std::memcpy(&b[0], &f, 4);
-        double v = std::trunc((double)f * 32768.0);
-        return {b, (int)(v > 32767 ? 32767 : v < -32768 ? -32768 : v)};
+        return b;
     }
     long top = (1L << (l.bits - 1)) - 1;
     long v = (long)(x * top);
     if (v > top) v = top;
     if (v < -top - 1) v = -top - 1;
     if (frame % 13 == 5) v = -top - 1 + channel;  // a little above the most negative value
-    int value16 = l.bits == 16 ? (int)v : (int)std::floor((double)v / 256.0);
-    return {pcm_bytes(v, (int)l.bits / 8), value16};
+    return pcm_bytes(v, (int)l.bits / 8);
+}
+
+// The 16-bit values of frames of `count` samples stored one after another.
+std::vector<std::vector<int>> values_of(const Layout& l, unsigned count, const std::string& data) {
+    size_t width = l.bits / 8, frames = data.size() / (width * count);
+    std::vector<std::vector<int>> values(frames);
+    const unsigned char* b = (const unsigned char*)data.data();
+    for (size_t i = 0; i < frames; i++)
+        for (unsigned c = 0; c < count; c++)
+            values[i].push_back(value16(l, b + (i * count + c) * width));
+    return values;
 }
 
 // The expected values of every frame for one choice.
@@ -102,20 +120,42 @@ TEST(Channels, MixAndEachChannelOfHandMadeFiles) {
     for (unsigned count : {2u, 6u, 8u}) {
         for (const Layout& l : LAYOUTS) {
             std::string data;
-            std::vector<std::vector<int>> values;
-            for (int frame = 0; frame < 300; frame++) {
-                values.emplace_back();
-                for (unsigned c = 0; c < count; c++) {
-                    Sample s = make_sample(l, frame, (int)c);
-                    data += s.bytes;
-                    values.back().push_back(s.value16);
-                }
-            }
+            for (int frame = 0; frame < 300; frame++)
+                for (unsigned c = 0; c < count; c++) data += make_sample(l, frame, (int)c);
+            std::vector<std::vector<int>> values = values_of(l, count, data);
             // A frame cut short at the end is no frame.
             data += std::string(l.bits / 8, '\x11');
             ASSERT_TRUE(folder.write("f.wav", interleaved_file(l.tag, count, l.bits, data)));
             check_choices(folder.file("f.wav"), count, values,
                           std::to_string(count) + " channels of " + l.what);
+        }
+    }
+}
+
+// Files SoX writes (WAVE_FORMAT_EXTENSIBLE beyond two channels or 16 bits),
+// against the samples SoX copies out of them as raw bytes.
+TEST(Channels, MixAndEachChannelOfSoxFiles) {
+    if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "SoX is not installed";
+    TempFolder folder;
+    wav_report_sink = no_report;
+    const char* encodings[] = {"-e signed-integer -b 16", "-e signed-integer -b 24",
+                               "-e floating-point -b 32"};
+    for (unsigned count : {2u, 6u, 8u}) {
+        for (int k = 0; k < 3; k++) {
+            const Layout& l = LAYOUTS[k];
+            // A different tone in each channel, loud enough to clip now and then.
+            std::string tones;
+            for (unsigned c = 0; c < count; c++) tones += " sine " + std::to_string(200 + 370 * c);
+            std::string wav = folder.file("s.wav"), raw = folder.file("s.raw");
+            std::string make = "sox -n -r 8000 " + std::string(encodings[k]) + " -c " +
+                               std::to_string(count) + " '" + wav + "' synth 0.05" + tones +
+                               " gain 1 && sox '" + wav + "' -t raw " + encodings[k] + " '" + raw +
+                               "'";
+            ASSERT_EQ(0, std::system(make.c_str())) << make;
+            std::string data;
+            ASSERT_TRUE(folder.read("s.raw", &data));
+            check_choices(wav, count, values_of(l, count, data),
+                          "SoX, " + std::to_string(count) + " channels of " + l.what);
         }
     }
 }

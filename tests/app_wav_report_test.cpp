@@ -210,9 +210,10 @@ TEST(WavReport, TruncatedFilesAndWrappingSizesEnd) {
          "RIFF" + u32(0xfffffff0u) + "WAVE" + fmt + chunk_header("junk", 0xfffffff0u) +
              std::string(16, 'j'),
          "Chunk ID: junk; Size 4294967280\nWarning: Unknown chunk\nData chunk not found\n"},
-        {"data chunk larger than the file is read as far as it goes",
+        {"data chunk larger than the file counts the samples that are there",
          "RIFF" + u32(100000) + "WAVE" + fmt + chunk_header("data", 50000) + std::string(10, 'd'),
-         "Chunk ID: data; Size 50000\nThe file f.wav is valid\n"},
+         "Chunk ID: data; Size 50000\n  Only 10 bytes of it are in the file: 10 samples\n"
+         "The file f.wav is valid\n"},
     };
     for (const auto& c : cases) {
         int status = -1;

@@ -273,3 +273,20 @@ TEST(FilterStream, OneChannelOrTheMixOfSeveral) {
         }
     }
 }
+
+// A channel count the block buffer can't hold is refused before anything
+// is written.
+TEST(FilterStream, ChannelCountsBeyondTheLimitAreRefused) {
+    for (int channels : {0, -1, FILTER_MAX_CHANNELS + 1, 70000}) {
+        FILE* in = file_with(input_file(44, 2, {1, 2, 3, 4}));
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade none{};
+        SampleLayout layout = {2, 44, 8000.0, channels, 0};
+        EXPECT_EQ(filter_stream(in, out, layout, 1, 2, &none), FILTER_STREAM_READ_ERROR)
+            << channels;
+        EXPECT_TRUE(contents(out).empty()) << channels;
+        std::fclose(in);
+        std::fclose(out);
+    }
+}

@@ -13,16 +13,22 @@
 #include "analysis/fft_fields.h"
 #include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
+#include "analysis/spectrogram_columns.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 
 namespace {
+
+// 0: all the machine has.
+const int THREAD_COUNTS[] = {1, 2, 7, 0};
 
 struct Screen {
     std::vector<unsigned char> pixels;
@@ -86,6 +92,7 @@ struct FastPaintTest : ::testing::Test {
         ASSERT_TRUE(folder.write("p.wav", bytes));
         std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
         signal_loaded = 1;
+        signal_file = identity_of_name("p.wav");
         channels = (unsigned short)channel_total;
         channel_choice = choice;
         sampling_rate = rate;
@@ -155,23 +162,30 @@ struct FastPaintTest : ::testing::Test {
         return s;
     }
 
-    // Paints with both procedures from the same fields and compares.
+    // Paints with both procedures from the same fields and compares, the
+    // fast paint on one thread, on two, on seven and on all the machine has.
     void expect_same(const std::string& what) {
         Screen fields;
         fields.first_sample = sg_first_sample->real_value;
         fields.segments = sg_segments->real_value;
         fields.shift = sg_shift_step->int_value;
         Screen plain = paint(paint_spectrogram_reference, fields);
-        Screen fast = paint(paint_spectrogram, fields);
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < plain.pixels.size(); i++)
-            if (plain.pixels[i] != fast.pixels[i] && differ++ == 0) first = i;
-        EXPECT_EQ(0u, differ) << what << "; first at x " << first % SCREEN_WIDTH << " y "
-                              << first / SCREEN_WIDTH;
-        EXPECT_EQ(plain.fill.pattern, fast.fill.pattern) << what;
-        EXPECT_EQ(plain.fill.color, fast.fill.color) << what;
-        EXPECT_EQ(plain.first_sample, fast.first_sample) << what;
-        EXPECT_EQ(plain.segments, fast.segments) << what;
+        for (int threads : THREAD_COUNTS) {
+            set_worker_threads(threads);
+            Screen fast = paint(paint_spectrogram, fields);
+            set_worker_threads(0);
+            const std::string on = what + "; threads " + std::to_string(threads);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < plain.pixels.size(); i++)
+                if (plain.pixels[i] != fast.pixels[i] && differ++ == 0) first = i;
+            EXPECT_EQ(0u, differ) << on << "; first at x " << first % SCREEN_WIDTH << " y "
+                                  << first / SCREEN_WIDTH;
+            EXPECT_EQ(plain.fill.pattern, fast.fill.pattern) << on;
+            EXPECT_EQ(plain.fill.color, fast.fill.color) << on;
+            EXPECT_EQ(plain.first_sample, fast.first_sample) << on;
+            EXPECT_EQ(plain.segments, fast.segments) << on;
+            if (differ) return;
+        }
     }
 };
 
@@ -471,6 +485,77 @@ TEST_F(FastPaintTest, FieldsThatAreNoNumbers) {
                 EXPECT_GE(sg_first_sample->real_value, 1);
                 EXPECT_GE(sg_segments->real_value, 1);
                 EXPECT_LE(sg_first_sample->real_value + sg_segments->real_value, 5000);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The work of a fast paint, as it counts it. A default plot transforms at
+// most one column per pixel column; where the rows only the last bin of a
+// run reaches stay open (a loud hum under a Minimum frequency above 0 Hz,
+// a tone under a Maximum frequency just above the Nyquist frequency), the
+// columns are checked from their samples, each at most once (a column on
+// the edge of two stretches once in each), and passed over without a
+// transform with every window: the transforms stay about one per pixel
+// column. Painting every column, or transforming every column checked,
+// breaks these bounds.
+TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
+    const struct {
+        const char* what;
+        int n, shift;
+        double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
+        double tone, frequency, noise;
+        bool gaps;
+    } cases[] = {
+        {"the defaults", 256, 128, 0, 8000, 0.5, 1000, 0.1, false},
+        {"a hum under a cut above 0 Hz", 1024, 8, 180, 900, 0.8, 60, 0.02, true},
+        {"a hum under a cut above 0 Hz, shift 1", 512, 1, 300, 900, 0.8, 60, 0.02, true},
+        {"a tone under the row of bin n/2", 1024, 8, 0, -1, 0.5, 1000, 0.01, true},
+    };
+    spectrogram_canvas->width = 629;
+    spectrogram_canvas->height = 212;
+    const long pixel_columns = 624 - 65 + 1;
+    for (const auto& c : cases) {
+        make_signal(2, 48000, 48000, 0, 8000, c.tone, c.frequency, c.noise);
+        double max_f = c.max_f;
+        if (max_f < 0) {
+            for (max_f = 4000.5;; max_f += 0.5) {
+                double step = (201.0 - 3) / (0 - max_f) * 8000 / c.n;
+                short edge = scale_clamp(c.n / 2, step, 201, 3, 201);
+                short last = scale_clamp(c.n / 2 - 1, step, 201, 3, 201);
+                if (edge < last && last == scale_clamp(c.n / 2 - 2, step, 201, 3, 201)) break;
+            }
+        }
+        for (int window = 1; window <= 4; window++) {
+            if (!c.gaps && window != WINDOW_RAISED_COS) continue;
+            if (window == WINDOW_TRIANG || window == WINDOW_PARAB) continue;
+            for (int threads : THREAD_COUNTS) {
+                sg_window->value = window;
+                window_mean = compute_window_mean(c.n, window);
+                sg_amplitude_scale->value = SCALE_LOG;
+                sg_min_amplitude->real_value = 0.01;
+                sg_max_amplitude->real_value = 32767;
+                sg_min_frequency->real_value = c.min_f;
+                sg_max_frequency->real_value = max_f;
+                set_fields(1, 47999, c.n, c.shift);
+                set_worker_threads(threads);
+                call_procedure(paint_spectrogram, spectrogram_canvas);
+                set_worker_threads(0);
+                const SpectrogramWork w = spectrogram_work;
+                const std::string what = std::string(c.what) + ", window " +
+                                         std::to_string(window) + ", threads " +
+                                         std::to_string(threads);
+                EXPECT_EQ(47999 / c.shift + 1, w.columns) << what;
+                EXPECT_LE(w.transformed, pixel_columns + (c.gaps ? pixel_columns : 0)) << what;
+                EXPECT_LE(w.checked, w.columns + w.slices - 1) << what;
+                if (c.gaps)
+                    EXPECT_GE(w.passed, w.columns / 2) << what;
+                else
+                    EXPECT_EQ(0, w.checked) << what;
             }
         }
     }

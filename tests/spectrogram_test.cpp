@@ -10,6 +10,7 @@
 #include "analysis/fft_fields.h"
 #include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
+#include "analysis/spectrogram_columns.h"
 #include "analysis/spectrogram_params.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
@@ -22,6 +23,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/host_input.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -430,6 +432,7 @@ TEST_F(SpectrogramTest, AnotherEventWithAButtonHeldRepaintsAndKeepsTheDrag) {
 }
 
 TEST_F(SpectrogramTest, AKeyDuringALongPaintStopsItAndIsThenHandled) {
+    set_worker_threads(1);
     read(mono_16bit(sinusoid(300000, 700, 9000, 22050), 22050));
     sg_fft_length->int_value = 16384;
     fft_length_changed(sg_fft_length);
@@ -448,7 +451,46 @@ TEST_F(SpectrogramTest, AKeyDuringALongPaintStopsItAndIsThenHandled) {
     int key = getch();
     EXPECT_EQ('+', key);
     event(key, 300, 100);
+    set_worker_threads(0);
     EXPECT_EQ(4000, sg_max_frequency->real_value);
+}
+
+// On several threads a key stops the paint too: the workers leave the
+// columns they have not begun, the bars found so far are drawn, the axes
+// lie over them, and the key then acts on the plot, stopping its repaint
+// in turn when another key waits. The paint is a long one: a loud hum
+// under a Minimum frequency above 0 Hz at shift 1, where every column
+// must be checked.
+TEST_F(SpectrogramTest, AKeyDuringAPaintOnSeveralThreadsStopsItAndIsThenHandled) {
+    set_worker_threads(7);
+    std::vector<short> hum = sinusoid(2000000, 60, 12000, 22050);
+    for (size_t i = 0; i < hum.size(); i++) hum[i] = (short)(hum[i] + (int)(i * 7919 % 401) - 200);
+    read(mono_16bit(hum, 22050));
+    sg_fft_length->int_value = 16384;
+    fft_length_changed(sg_fft_length);
+    sg_shift_step->int_value = 1;
+    sg_min_frequency->real_value = 100;
+    sg_max_frequency->real_value = 200;
+    spectrogram_params_changed(sg_min_frequency);
+    host_push_key(0x0d, '+');
+    host_push_key(0x0d, '+');
+    fill_canvas(MAGENTA);
+    apply();
+    EXPECT_EQ(1, spectrogram_drawn);
+    EXPECT_EQ(7, spectrogram_work.threads);
+    EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
+              spectrogram_work.columns / 16);
+    EXPECT_EQ(WHITE, pixel(300, BOTTOM));
+    ASSERT_TRUE(key_pending());
+    int key = getch();
+    EXPECT_EQ('+', key);
+    event(key, 300, 100);
+    EXPECT_EQ(150, sg_max_frequency->real_value);
+    EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
+              spectrogram_work.columns / 16);
+    ASSERT_TRUE(key_pending());
+    EXPECT_EQ('+', getch());
+    set_worker_threads(0);
 }
 
 TEST_F(SpectrogramTest, ABandReleasedOutsideTheCanvasIsForgottenByTheNextPaint) {

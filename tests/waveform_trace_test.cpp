@@ -12,6 +12,7 @@
 
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/waveform/waveform.h"
@@ -202,6 +203,7 @@ struct TraceTest : ::testing::Test {
             return false;
         std::snprintf(files_file_name->text, LABEL_SIZE, "%s", folder.file(name).c_str());
         signal_loaded = 1;
+        signal_file = identity_of_name(files_file_name->text);
         channels = (unsigned short)channel_total;
         channel_choice = choice;
         bytes_per_sample = (unsigned short)width;

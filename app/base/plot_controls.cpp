@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/base/plot_axes.h"
+#include "app/base/signal.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/host_input.h"
@@ -78,6 +79,10 @@ static bool command_event(Widget* widget, const PlotControls& plot, int code, sh
     case EV_KEY_UP: plot.pan_up(1); return true;
     case EV_KEY_DOWN: plot.pan_up(-1); return true;
     case 'G': show_grid = show_grid ? 0 : 1; return true;
+    case 'C':
+        if (!plot.steps_channels) break;
+        step_channel_choice();
+        return true;
     case 'S':
     case EV_MIDDLE_PRESS:
         if (plot.spectrum_at) plot.spectrum_at(widget, px);
@@ -86,8 +91,9 @@ static bool command_event(Widget* widget, const PlotControls& plot, int code, sh
     case EV_WHEEL_UP: wheel_event(plot, 1, px, py); return true;
     case EV_WHEEL_DOWN: wheel_event(plot, -1, px, py); return true;
     case 'Z': plot.show_whole(); return true;
-    default: return plot.own_key && plot.own_key(code);
+    default: break;
     }
+    return plot.own_key && plot.own_key(code);
 }
 
 void plot_event(Widget* widget, const PlotControls& plot) {

@@ -1,9 +1,9 @@
 // The commands the three plots share: the read-out under the pointer, the
-// keys that zoom and pan both axes, the grid switch, the spectrum at the
-// pointer, the rubber band that zooms into a dragged rectangle, the wheel
-// that zooms at the pointer, Z for the whole view and Backspace that goes
-// back to the view before. One handler runs them for every plot; each plot
-// hands it what its keys move.
+// keys that zoom and pan both axes, the grid switch, the channel choice,
+// the spectrum at the pointer, the rubber band that zooms into a dragged
+// rectangle, the wheel that zooms at the pointer, Z for the whole view and
+// Backspace that goes back to the view before. One handler runs them for
+// every plot; each plot hands it what its keys move.
 #pragma once
 
 #include "app/base/plot_mapping.h"
@@ -28,6 +28,9 @@ struct PlotControls {
     void (*spectrum_at)(Widget* widget, short px);
     // The released band, dragged right and down, becomes the ranges.
     void (*zoom_to_band)(const RubberBand& band);
+    // "C" steps the channel choice (the mix, channel 1, 2, ...) that every
+    // plot reads, and the plot is painted; false in a plot without it.
+    bool steps_channels;
     // A key of this plot alone (the code in upper case); true when it
     // changed the view, which is then painted. Null when there are none.
     bool (*own_key)(int code);

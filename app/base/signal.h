@@ -55,6 +55,8 @@ unsigned long frame_bytes();
 // The next choice after the current one: the mix, channel 1, 2, ..., the
 // last channel, then the mix again.
 int next_channel_choice(int choice, int count);
+// Sets channel_choice to the next one after the choice read now.
+void step_channel_choice();
 // What the plots write after the file name for the current choice: nothing
 // for the mix of a mono file, " [mix of 2]" for the mix of a stereo file,
 // " [2/2]" for its channel 2.
@@ -76,6 +78,12 @@ short decode_sample_16(const unsigned char* bytes, int width, SampleFormat forma
 // decoded, as decode_sample_16 gives.
 void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
                        int count);
+// decode_samples_16 in vectors of the given number of doubles' width (see
+// app/wav/vector_width.h): 8 or 4 when vector_lanes_available says so,
+// otherwise 2. Every width gives the same values; decode_samples_16 takes
+// vector_lanes().
+void decode_samples_16_in_lanes(const unsigned char* bytes, int width, SampleFormat format,
+                                short* out, int count, int lanes);
 
 // Whether samples of this width and format can be decoded.
 bool sample_width_supported(int width, SampleFormat format);

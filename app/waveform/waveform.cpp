@@ -6,6 +6,7 @@
 #include "app/base/messages.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/waveform/waveform_params.h"
 #include "app/waveform/waveform_trace.h"
@@ -37,7 +38,7 @@ static void set_mapping(const Widget* canvas) {
 }
 
 void paint_waveform_using(WaveformTrace trace) {
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     correct_fields();
     const Widget* canvas = waveform_canvas;
     set_mapping(canvas);

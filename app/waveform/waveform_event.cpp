@@ -86,6 +86,7 @@ static PlotControls waveform_controls() {
     c.pan_up = pan_up;
     c.spectrum_at = spectrum_at;
     c.zoom_to_band = zoom_to_band;
+    c.steps_channels = true;
     c.wheel_across = wheel_across;
     c.wheel_up = wheel_up;
     c.show_whole = show_whole;

@@ -23,8 +23,7 @@ static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want
         int ask = want - got < step ? want - got : step;
         int read = (int)std::fread(bytes, frame, (size_t)ask, in);
         if (count == 1) {
-            for (int i = 0; i < read; i++)
-                x[got + i] = (double)decode_sample_own_width(bytes + i * width, width);
+            decode_samples_own_width(bytes, width, x + got, read);
         } else {
             for (int i = 0; i < read; i++)
                 x[got + i] = decode_frame_own_width(bytes + frame * i, width, count, layout.choice);
@@ -42,6 +41,9 @@ static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want
 FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
                                  unsigned long count, Cascade* cascade, FilterProgress progress) {
     const int width = layout.width;
+    // A frame must fit the read buffer of one block.
+    if (layout.channels < 1 || layout.channels > FILTER_MAX_CHANNELS)
+        return FILTER_STREAM_READ_ERROR;
     unsigned char header[WAV_HEADER_SIZE];
     make_wav_header(header, count, width, layout.rate);
     if (std::fwrite(header, 1, WAV_HEADER_SIZE, out) != WAV_HEADER_SIZE)
