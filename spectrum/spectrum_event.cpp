@@ -8,6 +8,7 @@
 #include "app/base/plot_controls.h"
 #include "app/base/signal.h"
 #include "app/base/windows.h"
+#include "spectrum/spectrum_csv.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_plot.h"
 #include "spectrum/spectrum_scale.h"
@@ -156,6 +157,7 @@ static PlotControls spectrum_controls() {
     c.pan_up = pan_up;
     c.zoom_to_band = zoom_to_band;
     c.own_key = own_key;
+    c.write_numbers = write_spectrum_csv;
     c.wheel_across = wheel_across;
     c.wheel_up = wheel_up;
     c.show_whole = show_whole;

@@ -10,6 +10,7 @@
 #include "app/base/spectrum_handoff.h"
 #include "app/base/windows.h"
 #include "app/waveform/waveform.h"
+#include "app/waveform/waveform_csv.h"
 #include "app/waveform/waveform_params.h"
 
 RubberBand waveform_band;
@@ -87,6 +88,7 @@ static PlotControls waveform_controls() {
     c.spectrum_at = spectrum_at;
     c.zoom_to_band = zoom_to_band;
     c.steps_channels = true;
+    c.write_numbers = write_waveform_csv;
     c.wheel_across = wheel_across;
     c.wheel_up = wheel_up;
     c.show_whole = show_whole;
