@@ -203,11 +203,16 @@ void apply_filter(Widget*) {
     show_message("Filtering %s with filter %s...\n", input, coefficients);
     // The output is mono: the channel the plots show, or their mix.
     SampleLayout layout = {width, data_offset, sampling_rate, channel_count(), channel_read()};
+    layout.promised = sample_count;
     start_progress();
     FilterStreamStatus status = filter_stream(wav_stream, out.stream, layout, first, count,
                                               &filter.cascade, filter_progress);
     end_progress();
+    // A file cut, grown or rewritten during the run gave samples of neither
+    // version.
+    bool input_kept = stream_is_signal_file(wav_stream);
     close_wav_stream();
+    if (status == FILTER_STREAM_OK && !input_kept) status = FILTER_STREAM_INPUT_SHORT;
 
     switch (status) {
     case FILTER_STREAM_OK:
@@ -221,6 +226,10 @@ void apply_filter(Widget*) {
     case FILTER_STREAM_READ_ERROR:
         discard_filter_output(&out);
         show_message("Impossible to read file %s\n", input);
+        return;
+    case FILTER_STREAM_INPUT_SHORT:
+        discard_filter_output(&out);
+        show_message("File %s changed while it was filtered: %s not written\n", input, output);
         return;
     case FILTER_STREAM_WRITE_ERROR: discard_filter_output(&out); break;
     }
