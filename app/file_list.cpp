@@ -114,7 +114,7 @@ static void scroll_list(int rows) {
     set_label(files_canvas, files_canvas->label);
 }
 
-enum { KEY_PAGE_UP = EV_EXTENDED_KEY + 73, KEY_PAGE_DOWN = EV_EXTENDED_KEY + 81 };
+enum { KEY_PAGE_UP = EV_EXTENDED_KEY + SCAN_PGUP, KEY_PAGE_DOWN = EV_EXTENDED_KEY + SCAN_PGDN };
 
 void pick_file(Widget*) {
     int page = rows_shown(files_canvas) > 1 ? rows_shown(files_canvas) - 1 : 1;

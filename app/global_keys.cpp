@@ -4,7 +4,7 @@
 #include "app/screen_save.h"
 #include "toolkit/events.h"
 
-enum { KEY_ESC = 27, KEY_CTRL_S = 19, KEY_F1 = EV_EXTENDED_KEY + 59 };
+enum { KEY_ESC = 27, KEY_CTRL_S = 19, KEY_F1 = EV_EXTENDED_KEY + SCAN_F1 };
 
 int program_key(Widget* under_pointer) {
     switch (event_code) {

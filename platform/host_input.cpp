@@ -5,7 +5,9 @@
 #include <deque>
 
 #include "platform/display.h"
+#include "platform/expect.h"
 #include "platform/framebuffer.h"
+#include "platform/scan_codes.h"
 #include "platform/script.h"
 
 HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, 0, {}, 0, 0};
@@ -22,6 +24,9 @@ bool host_take_dropped_file(std::string* path) {
 }
 
 void host_push_key(int scan_code, int character) {
+    // A key word holds a byte of each.
+    expect(scan_code >= 0 && scan_code < SCAN_CODE_LIMIT);
+    expect(character >= 0 && character <= 0xff);
     if (host_input.key_count >= KEY_BUFFER_SIZE) return;
     int tail = (host_input.key_head + host_input.key_count) % KEY_BUFFER_SIZE;
     host_input.keys[tail] =

@@ -18,6 +18,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/key_translation.h"
+#include "platform/scan_codes.h"
 
 namespace {
 enum StepKind {
@@ -64,11 +65,15 @@ static Script script;
 enum { DRAG_MOVES = 8 };
 
 static const NamedKey NAMED_KEYS[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Backspace", 8, 14}, {"Tab", 9, 15},  {"Space", 32, 57},
-    {"Home", 0, 71},   {"End", 0, 79},  {"PgUp", 0, 73},      {"PgDn", 0, 81}, {"Up", 0, 72},
-    {"Down", 0, 80},   {"Left", 0, 75}, {"Right", 0, 77},     {"Ins", 0, 82},  {"Del", 0, 83},
-    {"F1", 0, 59},     {"F2", 0, 60},   {"F3", 0, 61},        {"F4", 0, 62},   {"F5", 0, 63},
-    {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},        {"F9", 0, 67},   {"F10", 0, 68},
+    {"Enter", 13, SCAN_ENTER}, {"Esc", 27, SCAN_ESC},     {"Backspace", 8, SCAN_BACKSPACE},
+    {"Tab", 9, SCAN_TAB},      {"Space", 32, SCAN_SPACE}, {"Home", 0, SCAN_HOME},
+    {"End", 0, SCAN_END},      {"PgUp", 0, SCAN_PGUP},    {"PgDn", 0, SCAN_PGDN},
+    {"Up", 0, SCAN_UP},        {"Down", 0, SCAN_DOWN},    {"Left", 0, SCAN_LEFT},
+    {"Right", 0, SCAN_RIGHT},  {"Ins", 0, SCAN_INS},      {"Del", 0, SCAN_DEL},
+    {"F1", 0, SCAN_F1},        {"F2", 0, SCAN_F2},        {"F3", 0, SCAN_F3},
+    {"F4", 0, SCAN_F4},        {"F5", 0, SCAN_F5},        {"F6", 0, SCAN_F6},
+    {"F7", 0, SCAN_F7},        {"F8", 0, SCAN_F8},        {"F9", 0, SCAN_F9},
+    {"F10", 0, SCAN_F10},
 };
 
 static Step make_step(StepKind kind, uint32_t operand = 0) {

@@ -17,6 +17,7 @@
 
 #include "app/base/signal.h"
 #include "app/base/wav_chunks.h"
+#include "tests/vector_paths.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ struct SampleMaker {
 
 const short UNTOUCHED = 0x5a5a;
 
-TEST(SampleBlocks, BlockDecodeGivesEachSamplesValue) {
+using SampleBlocksPath = VectorPathTest;
+
+TEST_P(SampleBlocksPath, BlockDecodeGivesEachSamplesValue) {
     SampleMaker make(20261223);
     for (const Format& f : DECODED) {
         for (int trial = 0; trial < 300; trial++) {
@@ -126,14 +129,18 @@ TEST(SampleBlocks, BlockDecodeGivesEachSamplesValue) {
             std::vector<unsigned char> bytes = make.samples(f, (size_t)count + 2);
             std::vector<short> fast((size_t)count + 16, UNTOUCHED),
                 plain((size_t)count + 16, UNTOUCHED);
-            decode_samples_16(bytes.data() + skew % f.width, f.width, f.format, fast.data(), count);
+            decode_samples_16_in_lanes(bytes.data() + skew % f.width, f.width, f.format,
+                                       fast.data(), count, lanes());
             for (int i = 0; i < count; i++)
                 plain[(size_t)i] = decode_sample_16(
                     bytes.data() + skew % f.width + (size_t)f.width * i, f.width, f.format);
-            ASSERT_EQ(plain, fast) << f.what << ", trial " << trial << ", " << count << " samples";
+            ASSERT_EQ(plain, fast) << vector_lanes_name(lanes()) << ", " << f.what << ", trial "
+                                   << trial << ", " << count << " samples";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SampleBlocksPath, VECTOR_PATHS);
 
 // Frames of 2 to 8 channels, for the mix and each channel, from any byte.
 TEST(SampleBlocks, BlockFrameDecodeGivesEachFramesValue) {

@@ -5,10 +5,10 @@
 // runner.
 #include "tests/app_fixture.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <cmath>
 #include <string>
+
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -20,32 +20,23 @@ const char* const SPECTROGRAM_APPLY = "click 290 216\n";
 // The plot area's rows and the row of the labels under it (both plots).
 enum { TOP = 3, BOTTOM = 201, LABEL_ROW = 203 };
 
+// A shot, read at the places of one canvas.
 struct Picture {
-    SDL_Surface* rgb = nullptr;
+    RgbPicture shot;
     int origin_y = WAVEFORM_Y;
-    ~Picture() {
-        if (rgb) SDL_FreeSurface(rgb);
-    }
     bool load(const std::string& path, int canvas_y) {
         origin_y = canvas_y;
-        SDL_Surface* image = IMG_Load(path.c_str());
-        if (!image) return false;
-        rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(image);
-        return rgb != nullptr;
+        return shot.load(path);
     }
-    const Uint8* at(int x, int y) const {
-        return static_cast<const Uint8*>(rgb->pixels) + (origin_y + y) * rgb->pitch +
-               (CANVAS_X + x) * 3;
-    }
+    const unsigned char* at(int x, int y) const { return shot.at(CANVAS_X + x, origin_y + y); }
     bool white(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         return p[0] == 255 && p[1] == 255 && p[2] == 255;
     }
     // The ramp level 0..255 of a pixel in a magnitude colour, or -1 (the
     // palette below).
     int level(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         if (p[2] != 25 * 255 / 63) return -1;
         return p[0] * 63 / 255 * 4;
     }

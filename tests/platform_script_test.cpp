@@ -2,8 +2,6 @@
 // input, one step per poll.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_image.h>
-
 #include <cstdio>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -241,10 +240,9 @@ TEST(Script, ShotWritesTheScreen) {
     std::string error;
     ASSERT_TRUE(script_load("shot " + path + "\n", &error));
     input_poll();
-    SDL_Surface* image = IMG_Load(path.c_str());
-    ASSERT_NE(nullptr, image);
-    EXPECT_EQ(SCREEN_WIDTH, image->w);
-    SDL_FreeSurface(image);
+    RgbPicture shot;
+    ASSERT_TRUE(shot.load(path));
+    EXPECT_EQ(SCREEN_WIDTH, shot.width);
     std::remove(path.c_str());
 }
 

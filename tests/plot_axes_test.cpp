@@ -15,6 +15,7 @@
 #include "app/base/windows.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -81,30 +82,11 @@ int expected_column(const AxesCase& c, double v) {
     return (int)std::floor(c.left + (v - c.x_min) / (c.x_max - c.x_min) * (c.right - c.left) + 0.5);
 }
 
-// The white pixels of a text as the default font draws it alone, compared
-// with the white pixels in its box on the screen (from its first non-blank
-// character: the blanks of a label's field may hold other text).
-bool shows_text(int x, int y, std::string text) {
-    size_t blanks = text.find_first_not_of(' ');
-    if (blanks == std::string::npos) blanks = text.size();
-    x += 8 * (int)blanks;
-    text.erase(0, blanks);
-    static Framebuffer saved;
-    saved = framebuffer;
-    setviewport(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 1);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-    setcolor(WHITE);
-    outtextxy(VIEW_X + x, VIEW_Y + y, text.c_str());
-    bool same = true;
-    for (int dy = 0; dy < 8; dy++)
-        for (int dx = 0; dx < 8 * (int)text.size(); dx++) {
-            int sx = VIEW_X + x + dx, sy = VIEW_Y + y + dy;
-            if (sx < 0 || sx >= SCREEN_WIDTH) continue;
-            same = same && (framebuffer.pixels[sy][sx] == WHITE) == (saved.pixels[sy][sx] == WHITE);
-        }
-    framebuffer = saved;
-    return same;
+// Whether the screen shows the text at (x, y) of the plot's view.
+bool shows_text(int x, int y, const std::string& text) {
+    static Framebuffer screen;
+    screen = framebuffer;
+    return shows_text_on(&screen.pixels[0][0], VIEW_X + x, VIEW_Y + y, text);
 }
 
 struct PlotAxesTest : ::testing::Test {

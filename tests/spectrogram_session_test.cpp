@@ -3,10 +3,10 @@
 // screen taken as pictures.
 #include "tests/app_fixture.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <cmath>
 #include <string>
+
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -26,34 +26,23 @@ std::string ramp_palette() {
     return p;
 }
 
+// A shot, read at the canvas's places.
 struct Picture {
-    SDL_Surface* rgb = nullptr;
-    ~Picture() {
-        if (rgb) SDL_FreeSurface(rgb);
-    }
-    bool load(const std::string& path) {
-        SDL_Surface* image = IMG_Load(path.c_str());
-        if (!image) return false;
-        rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(image);
-        return rgb != nullptr;
-    }
-    const Uint8* at(int x, int y) const {
-        return static_cast<const Uint8*>(rgb->pixels) + (CANVAS_Y + y) * rgb->pitch +
-               (CANVAS_X + x) * 3;
-    }
+    RgbPicture shot;
+    bool load(const std::string& path) { return shot.load(path); }
+    const unsigned char* at(int x, int y) const { return shot.at(CANVAS_X + x, CANVAS_Y + y); }
     // The ramp level 0..255 of a canvas pixel in a magnitude colour, or -1.
     int level(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         if (p[2] != 25 * 255 / 63) return -1;
         return p[0] * 63 / 255 * 4;
     }
     bool white(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         return p[0] == 255 && p[1] == 255 && p[2] == 255;
     }
     bool light_grey(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         return p[0] == 42 * 255 / 63 && p[1] == 42 * 255 / 63 && p[2] == 42 * 255 / 63;
     }
     int count_grey() const {

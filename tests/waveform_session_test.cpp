@@ -21,6 +21,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "tests/screen_fixture.h"
 #include "tests/script_guard.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
@@ -166,26 +167,9 @@ std::string read_and_apply(const std::string& name = "x.wav") {
     return (name == "x.wav" ? "click 23 43\n" : read_script(name)) + click(APPLY);
 }
 
-// The white pixels of a text as the default font draws it alone, against
-// the white pixels in its box on a screen (from its first non-blank).
-bool shows_text(const Screen& s, int x, int y, std::string text) {
-    size_t blanks = text.find_first_not_of(' ');
-    x += 8 * (int)blanks;
-    text.erase(0, blanks);
-    static Framebuffer saved;
-    saved = framebuffer;
-    setviewport(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 1);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-    setcolor(WHITE);
-    outtextxy(VIEW_X + x, VIEW_Y + y, text.c_str());
-    bool same = true;
-    for (int dy = 0; dy < 8; dy++)
-        for (int dx = 0; dx < 8 * (int)text.size(); dx++)
-            same = same && (framebuffer.pixels[VIEW_Y + y + dy][VIEW_X + x + dx] == WHITE) ==
-                               (at(s, x + dx, y + dy) == WHITE);
-    framebuffer = saved;
-    return same;
+// Whether a screen shows the text at (x, y) of the plot's view.
+bool shows_text(const Screen& s, int x, int y, const std::string& text) {
+    return shows_text_on(s.data(), VIEW_X + x, VIEW_Y + y, text);
 }
 
 TEST_F(WaveformSession, ApplyShowsTheWholeFileWithGridAxesAndLabels) {

@@ -163,16 +163,16 @@ static void poll_keyboard_pointer() {
     int word;
     if (!bios_key_ready(&word)) return;
     switch (word >> 8) {
-    case 1: pointer_buttons ^= 4; break;
-    case 28: pointer_buttons ^= 1; break;
-    case 57: pointer_buttons ^= 2; break;
-    case 71: key_step = 1; break;
-    case 73: key_step = 32; break;
-    case 81: key_step = 8; break;
-    case 72: move_pointer(pointer_x, pointer_y - key_step); break;
-    case 80: move_pointer(pointer_x, pointer_y + key_step); break;
-    case 75: move_pointer(pointer_x - key_step, pointer_y); break;
-    case 77: move_pointer(pointer_x + key_step, pointer_y); break;
+    case SCAN_ESC: pointer_buttons ^= 4; break;
+    case SCAN_ENTER: pointer_buttons ^= 1; break;
+    case SCAN_SPACE: pointer_buttons ^= 2; break;
+    case SCAN_HOME: key_step = 1; break;
+    case SCAN_PGUP: key_step = 32; break;
+    case SCAN_PGDN: key_step = 8; break;
+    case SCAN_UP: move_pointer(pointer_x, pointer_y - key_step); break;
+    case SCAN_DOWN: move_pointer(pointer_x, pointer_y + key_step); break;
+    case SCAN_LEFT: move_pointer(pointer_x - key_step, pointer_y); break;
+    case SCAN_RIGHT: move_pointer(pointer_x + key_step, pointer_y); break;
     default: key_left_for_application = 1; return;
     }
     bios_key_read();
@@ -339,8 +339,8 @@ static void dispatch_event() {
     for (;;) {
         Widget* frame = frame_under_pointer();
         if (!frame) return;
-        event_x = pointer_x - frame->x - 5;
-        event_y = pointer_y - frame->y - 22;
+        event_x = pointer_x - frame->x - FRAME_BORDER;
+        event_y = pointer_y - frame->y - FRAME_CLIENT_TOP;
         event_item = frame == top_frame ? item_under_pointer(frame) : nullptr;
         if (event_item) {
             dispatch_to_item(event_item);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/scan_codes.h"
 #include "toolkit/widgets.h"
 
 // ---- Event codes ----
@@ -18,7 +19,7 @@ enum {
 };
 enum { EV_LEFT_PRESS = 1001, EV_RIGHT_PRESS = 1002, EV_MIDDLE_PRESS = 1004 };
 // The arrow keys the plots move their amplitude range with.
-enum { EV_KEY_UP = EV_EXTENDED_KEY + 72, EV_KEY_DOWN = EV_EXTENDED_KEY + 80 };
+enum { EV_KEY_UP = EV_EXTENDED_KEY + SCAN_UP, EV_KEY_DOWN = EV_EXTENDED_KEY + SCAN_DOWN };
 // A letter key's code in upper case, so the plots' letter commands take
 // either case; every other code as it is.
 inline int upper_case_key(int code) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/base/windows.h"
+#include "app/wav/vector_width.h"
 #include "platform/file_open.h"
 
 int signal_loaded = 0;
@@ -111,20 +112,25 @@ constexpr bool LITTLE_ENDIAN_HOST = true;
 constexpr bool LITTLE_ENDIAN_HOST = false;
 #endif
 
+// The loops below are inlined into one function per vector width (at any
+// optimisation level), which the compiler vectorises for that width.
+#define LANE_INLINE inline __attribute__((always_inline))
+
 // The signed 16-bit value of a little-endian word, without a branch.
-inline short word_16(unsigned char low, unsigned char high) {
+LANE_INLINE short word_16(unsigned char low, unsigned char high) {
     int top = high;
     top -= (top & 0x80) << 1;  // 0x80..0xff stand for -128..-1
     return (short)(top * 256 + low);
 }
 
-void decode_8(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+LANE_INLINE void decode_8(const unsigned char* __restrict bytes, short* __restrict out, int count) {
     for (int i = 0; i < count; i++) out[i] = (short)(bytes[i] - 128);
 }
 
 // 2 to 4 bytes a sample: the last two bytes of each.
 template <int WIDTH>
-void decode_top_16(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+LANE_INLINE void decode_top_16(const unsigned char* __restrict bytes, short* __restrict out,
+                               int count) {
     for (int i = 0; i < count; i++)
         out[i] = word_16(bytes[WIDTH * i + WIDTH - 2], bytes[WIDTH * i + WIDTH - 1]);
 }
@@ -135,7 +141,8 @@ void decode_top_16(const unsigned char* __restrict bytes, short* __restrict out,
 // on the same side of each bound as in double. A NaN is made 0 first, so
 // the two clamps (selects that become vector min and max) see numbers only.
 template <typename Float>
-void decode_floats(const unsigned char* __restrict bytes, short* __restrict out, int count) {
+LANE_INLINE void decode_floats(const unsigned char* __restrict bytes, short* __restrict out,
+                               int count) {
     for (int i = 0; i < count; i++) {
         Float x;
         std::memcpy(&x, bytes + sizeof x * (size_t)i, sizeof x);
@@ -147,11 +154,10 @@ void decode_floats(const unsigned char* __restrict bytes, short* __restrict out,
     }
 }
 
-}  // namespace
-
-void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
-                       int count) {
-    if (count <= 0) return;
+// The loops of decode_samples_16 for one width and format, inlined into
+// each vector path below.
+LANE_INLINE void decode_run(const unsigned char* bytes, int width, SampleFormat format, short* out,
+                            int count) {
     if (format == SAMPLE_FLOAT) {
         if (width == 4 && LITTLE_ENDIAN_HOST) return decode_floats<float>(bytes, out, count);
         if (width == 8 && LITTLE_ENDIAN_HOST) return decode_floats<double>(bytes, out, count);
@@ -173,6 +179,47 @@ void decode_samples_16(const unsigned char* bytes, int width, SampleFormat forma
     default:
         for (int i = 0; i < count; i++) out[i] = 0;
     }
+}
+
+void decode_run_in_pairs(const unsigned char* bytes, int width, SampleFormat format, short* out,
+                         int count) {
+    decode_run(bytes, width, format, out, count);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define WIDE_LANES 1
+__attribute__((target("avx2"))) void decode_run_in_quads(const unsigned char* bytes, int width,
+                                                         SampleFormat format, short* out,
+                                                         int count) {
+    decode_run(bytes, width, format, out, count);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) void decode_run_in_octs(
+    const unsigned char* bytes, int width, SampleFormat format, short* out, int count) {
+    decode_run(bytes, width, format, out, count);
+}
+#else
+#define WIDE_LANES 0
+#endif
+
+}  // namespace
+
+void decode_samples_16_in_lanes(const unsigned char* bytes, int width, SampleFormat format,
+                                short* out, int count, int lanes) {
+    if (count <= 0) return;
+#if WIDE_LANES
+    if (lanes == VECTOR_LANES_AVX512 && vector_lanes_available(lanes))
+        return decode_run_in_octs(bytes, width, format, out, count);
+    if (lanes == VECTOR_LANES_AVX2 && vector_lanes_available(lanes))
+        return decode_run_in_quads(bytes, width, format, out, count);
+#endif
+    (void)lanes;
+    decode_run_in_pairs(bytes, width, format, out, count);
+}
+
+void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
+                       int count) {
+    decode_samples_16_in_lanes(bytes, width, format, out, count, vector_lanes());
 }
 
 short decode_frame_16(const unsigned char* frame, int width, SampleFormat format, int count,

@@ -78,6 +78,12 @@ short decode_sample_16(const unsigned char* bytes, int width, SampleFormat forma
 // decoded, as decode_sample_16 gives.
 void decode_samples_16(const unsigned char* bytes, int width, SampleFormat format, short* out,
                        int count);
+// decode_samples_16 in vectors of the given number of doubles' width (see
+// app/wav/vector_width.h): 8 or 4 when vector_lanes_available says so,
+// otherwise 2. Every width gives the same values; decode_samples_16 takes
+// vector_lanes().
+void decode_samples_16_in_lanes(const unsigned char* bytes, int width, SampleFormat format,
+                                short* out, int count, int lanes);
 
 // Whether samples of this width and format can be decoded.
 bool sample_width_supported(int width, SampleFormat format);

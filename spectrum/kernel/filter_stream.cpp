@@ -24,8 +24,7 @@ static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want
         int ask = want - got < step ? want - got : step;
         int read = (int)std::fread(bytes, frame, (size_t)ask, in);
         if (count == 1) {
-            for (int i = 0; i < read; i++)
-                x[got + i] = (double)decode_sample_own_width(bytes + i * width, width);
+            decode_samples_own_width(bytes, width, x + got, read);
         } else {
             for (int i = 0; i < read; i++)
                 x[got + i] = decode_frame_own_width(bytes + frame * i, width, count, layout.choice);
