@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/spectrogram.h"
+#include "analysis/spectrogram_csv.h"
 #include "analysis/spectrogram_params.h"
 #include "app/base/plot_axes.h"
 #include "app/base/plot_controls.h"
@@ -66,6 +67,7 @@ static PlotControls spectrogram_controls() {
     c.spectrum_at = spectrum_at;
     c.zoom_to_band = zoom_to_band;
     c.steps_channels = true;
+    c.write_numbers = write_spectrogram_csv;
     return c;
 }
 

@@ -50,7 +50,8 @@ void make_slice_setup(const ColumnPlan& plan, const double* weights, SliceSetup*
     setup->reachable_rows = 0;
     for (unsigned char r : reachable) setup->reachable_rows += r;
     setup->weights = weights;
-    if (!setup->gaps.runs.empty()) make_gap_tables(plan.n, plan.window, weights, &setup->tables);
+    if (!setup->gaps.runs.empty())
+        make_gap_tables(plan.n, plan.window, plan.window_mean, weights, &setup->tables);
     setup->cells = {plan.colour.scale, plan.colour.offset, plan.amplitude_scale};
     setup->columns = (plan.last - plan.first) / (unsigned long)plan.shift + 1;
 }

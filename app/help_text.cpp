@@ -20,6 +20,7 @@ static const char* const WAVEFORM =
     "  Up, Down\tmove the amplitude range\n"
     "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
+    "  W\twrite the samples shown as waveform-NNNN.csv (Esc stops)\n"
     "  drag right and down\tenlarge the rectangle\n"
     "\n";
 
@@ -32,6 +33,7 @@ static const char* const SPECTROGRAM =
     "  Up, Down\tmove the frequency range by a quarter\n"
     "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
+    "  W\twrite the columns shown as spectrogram-NNNN.csv (Esc stops)\n"
     "  drag right and down\tzoom in time and frequency\n"
     "  any key\tstops a long paint\n"
     "\n";
@@ -44,6 +46,7 @@ static const char* const SPECTRUM =
     "  A, R\thalve or double the frequency span\n"
     "  < > (or , .)\tmove the frequency range by a quarter\n"
     "  [ ]\tmove the block by the Shift step; { } by one sample\n"
+    "  W\twrite the block's spectrum as spectrum-NNNN.csv\n"
     "  drag right and down\tzoom into the rectangle\n"
     "\n";
 
@@ -58,6 +61,8 @@ static const char* const FILES =
     "  Mask\tthe names listed below, such as ../sounds/*.wav\n"
     "  the list\tclick a name to put it into File name;\n"
     "  \tthe wheel, PgUp and PgDn scroll a long list\n"
+    "Messages window\n"
+    "  W\twrite its text as messages-NNNN.txt\n"
     "\n";
 
 static const char* const WHERE =
@@ -65,7 +70,7 @@ static const char* const WHERE =
     "  Every name without a path is taken in the current folder: the one\n"
     "  Sonolyx was started in, or the folder of a file given on its command\n"
     "  line. Mask lists other folders, such as ../sounds/*.wav.\n"
-    "  Saved screens go into the current folder.\n"
+    "  Saved screens and written numbers go into the current folder.\n"
     "  The palette sonolyx.xpl: the current folder, else the installed data\n"
     "  folder. Play and Record: the programs in the folder SOUND names, else\n"
     "  the installed ones.\n";

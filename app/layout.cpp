@@ -17,6 +17,7 @@
 #include "app/file_list.h"
 #include "app/files_window.h"
 #include "app/help_window.h"
+#include "app/messages_file.h"
 #include "app/screen_save.h"
 #include "app/sound_programs.h"
 #include "app/waveform/waveform.h"
@@ -154,7 +155,11 @@ static void create_files_window() {
 
 static void create_messages_window() {
     messages_frame = create_frame("Messages", 320, 0, 319, 239, options_menu);
-    messages_text = create_widget(messages_frame, WK_TEXT_WINDOW, 0);
+    // "W" over the window writes its text, on the text or on the frame's edge
+    // and whether or not the window is on top.
+    messages_frame->event_proc = messages_event;
+    messages_text =
+        create_widget(messages_frame, WK_TEXT_WINDOW, ATTR_EVENT_PROC, messages_event, 0);
 }
 
 static void create_spectrum_windows() {

@@ -7,6 +7,7 @@
 #include "app/base/plot_axes.h"
 #include "app/base/plot_controls.h"
 #include "app/base/windows.h"
+#include "spectrum/spectrum_csv.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_plot.h"
 #include "spectrum/spectrum_scale.h"
@@ -121,6 +122,7 @@ static PlotControls spectrum_controls() {
     c.pan_up = pan_up;
     c.zoom_to_band = zoom_to_band;
     c.own_key = own_key;
+    c.write_numbers = write_spectrum_csv;
     return c;
 }
 

@@ -88,9 +88,7 @@ static void draw_colour_strip(short top, short bottom) {
 static void draw_magnitudes(const double* block, int length, int scale, const PlotMapping& m) {
     int half = length / 2;
     for (int k = 0; k < half; k++) {
-        double magnitude =
-            k == 0 ? std::fabs(block[0]) / length
-                   : std::sqrt(block[k] * block[k] + block[length - k] * block[length - k]) / half;
+        double magnitude = spectrum_bin_magnitude(block, length, k);
         double frequency = k * sampling_rate / length;
         short x = scale_clamp(frequency, m.x.scale, m.x.offset, m.left, m.right);
         short y = scale_clamp(transform_magnitude(magnitude, scale), m.y.scale, m.y.offset, m.top,

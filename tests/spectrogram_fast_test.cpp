@@ -532,7 +532,6 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
         }
         for (int window = 1; window <= 4; window++) {
             if (!c.gaps && window != WINDOW_RAISED_COS) continue;
-            if (window == WINDOW_TRIANG || window == WINDOW_PARAB) continue;
             for (int threads : THREAD_COUNTS) {
                 sg_window->value = window;
                 window_mean = compute_window_mean(c.n, window);
@@ -558,6 +557,74 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
                     EXPECT_EQ(0, w.checked) << what;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings that were once slow, each on a short file of its material
+// (or a short stretch of it): a sweep over noise under a Maximum frequency
+// just above the Nyquist frequency, and a loud hum under a quieter sweep
+// zoomed on the bass, at shift steps that make the columns overlap by all
+// but 128 samples or all but one.
+TEST_F(FastPaintTest, TheCornerSettingsPaintTheSameScreen) {
+    const struct {
+        const char* what;
+        bool bass;
+        int n, shift;
+        double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
+        int window, scale;
+        long samples;
+        double segments;  // 0: the whole file
+    } cases[] = {
+        {"sweep, Nyquist, Parab, Log", false, 16384, 128, 0, -1, WINDOW_PARAB, SCALE_LOG, 45000, 0},
+        {"bass, 100..300 Hz, Triang, Log", true, 16384, 128, 100, 300, WINDOW_TRIANG, SCALE_LOG,
+         45000, 0},
+        {"sweep, Nyquist, shift 1, Raised Cos", false, 16384, 1, 0, -1, WINDOW_RAISED_COS,
+         SCALE_LOG, 17000, 300},
+        {"bass, 100..300 Hz, shift 1, Triang, Log", true, 16384, 1, 100, 300, WINDOW_TRIANG,
+         SCALE_LOG, 17000, 300},
+        {"bass, 100..300 Hz, shift 1, Parab, Sqrt", true, 4096, 1, 100, 300, WINDOW_PARAB,
+         SCALE_SQRT, 6000, 1500},
+        {"sweep, Nyquist, shift 1, Rectang, Linear", false, 4096, 1, 0, -1, WINDOW_RECTANG,
+         SCALE_LINEAR, 6000, 1500},
+    };
+    const double rate = 44100;
+    for (const auto& c : cases) {
+        std::vector<double> values((size_t)c.samples);
+        unsigned state = 1;
+        double phase = 0;
+        for (long i = 0; i < c.samples; i++) {
+            const double t = (double)i / (double)c.samples;
+            phase += 2 * M_PI * (100 + 15000 * t) / rate;
+            state = state * 1664525u + 1013904223u;
+            const double noise = (double)(state >> 8) / (1 << 23) - 1;
+            const double hum = c.bass ? 0.37 * std::sin(2 * M_PI * 60.0 * (double)i / rate) : 0;
+            values[(size_t)i] = hum + (c.bass ? 0.09 : 0.37) * std::sin(phase) + 0.06 * noise;
+        }
+        write_values(2, values, 0, rate);
+        double max_f = c.max_f;
+        if (max_f < 0) {
+            for (max_f = rate / 2 + 1;; max_f += 1) {
+                double step = (201.0 - 3) / (0 - max_f) * rate / c.n;
+                short edge = scale_clamp(c.n / 2, step, 201, 3, 201);
+                short last = scale_clamp(c.n / 2 - 1, step, 201, 3, 201);
+                if (edge < last && last == scale_clamp(c.n / 2 - 2, step, 201, 3, 201)) break;
+            }
+        }
+        sg_window->value = c.window;
+        window_mean = compute_window_mean(c.n, c.window);
+        sg_amplitude_scale->value = c.scale;
+        sg_min_amplitude->real_value = 0.01;
+        sg_max_amplitude->real_value = 32767;
+        sg_min_frequency->real_value = c.min_f;
+        sg_max_frequency->real_value = max_f;
+        set_fields(1, c.segments > 0 ? c.segments : (double)c.samples - 1, c.n, c.shift);
+        spectrogram_canvas->width = 629;
+        spectrogram_canvas->height = 212;
+        expect_same(c.what);
     }
 }
 

@@ -11,6 +11,10 @@
 constexpr int SCALE_LINEAR = 1;
 constexpr int SCALE_SQRT = 2;
 constexpr int SCALE_LOG = 3;
+// The name of a scale code as the Amplitude scale choice shows it.
+inline const char* amplitude_scale_name(int scale) {
+    return scale == SCALE_SQRT ? "Sqrt" : scale == SCALE_LOG ? "Log" : "Linear";
+}
 
 // The lowest minimum amplitude on the Sqrt and Log scales, so no colour or
 // spectrum scale ever takes the root or logarithm of zero.

@@ -57,6 +57,10 @@ static bool command_event(Widget* widget, const PlotControls& plot, int code, sh
         if (!plot.steps_channels) break;
         step_channel_choice();
         return true;
+    case 'W':
+        if (!plot.write_numbers) break;
+        plot.write_numbers();
+        return false;
     case 'S':
     case EV_MIDDLE_PRESS:
         if (plot.spectrum_at) plot.spectrum_at(widget, px);

@@ -29,6 +29,9 @@ struct PlotControls {
     // "C" steps the channel choice (the mix, channel 1, 2, ...) that every
     // plot reads, and the plot is painted; false in a plot without it.
     bool steps_channels;
+    // "W" writes the plot's numbers into a file for a spreadsheet; null in
+    // a plot without it.
+    void (*write_numbers)();
     // A key of this plot alone (the code in upper case); true when it
     // changed the view, which is then painted. Null when there are none.
     bool (*own_key)(int code);

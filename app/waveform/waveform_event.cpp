@@ -9,6 +9,7 @@
 #include "app/base/spectrum_handoff.h"
 #include "app/base/windows.h"
 #include "app/waveform/waveform.h"
+#include "app/waveform/waveform_csv.h"
 #include "app/waveform/waveform_params.h"
 
 RubberBand waveform_band;
@@ -66,6 +67,7 @@ static PlotControls waveform_controls() {
     c.spectrum_at = spectrum_at;
     c.zoom_to_band = zoom_to_band;
     c.steps_channels = true;
+    c.write_numbers = write_waveform_csv;
     return c;
 }
 
