@@ -10,13 +10,16 @@
 #include "app/base/plot_controls.h"
 #include "app/base/spectrum_handoff.h"
 #include "app/base/windows.h"
+#include "toolkit/number_text.h"
 
 // The time (or sample number) and the frequency under the pointer.
 static void read_out(short px, short py) {
     const PlotMapping& v = spectrogram_view;
     double h = time_axis_value(value_at(v.x, px));
     double f = value_at(v.y, py);
-    std::snprintf(plot_text, sizeof plot_text, "H=%g F=%g Hz", h, f);
+    char h_text[32];
+    number_text(h_text, sizeof h_text, h);
+    std::snprintf(plot_text, sizeof plot_text, "H=%s F=%g Hz", h_text, f);
     show_read_out(v, v.left + 1);
 }
 

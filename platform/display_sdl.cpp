@@ -271,12 +271,7 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
     case SDL_MOUSEWHEEL: {
         float amount = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
-        display.wheel_fraction += amount;
-        // Toward zero, with a little slack so that ten tenths make a notch.
-        float slack = display.wheel_fraction < 0 ? -0.001f : 0.001f;
-        int notches = static_cast<int>(display.wheel_fraction + slack);
-        display.wheel_fraction -= static_cast<float>(notches);
-        host_input.wheel += notches;
+        host_input.wheel += wheel_notches(&display.wheel_fraction, amount);
         break;
     }
     case SDL_DROPFILE:

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/framebuffer.h"
@@ -159,6 +160,30 @@ TEST(Script, WheelMovesThenAddsItsNotches) {
     EXPECT_EQ(2, host_input.wheel);
     EXPECT_EQ(2, mouse_read_wheel());
     EXPECT_EQ(0, host_input.wheel);
+}
+
+// A trackpad scrolls in fractions of a notch; they add up to whole notches.
+TEST(Wheel, FractionsAddUpToNotches) {
+    const struct {
+        const char* what;
+        std::vector<float> amounts;
+        std::vector<int> notches;
+    } cases[] = {
+        {"whole notches", {1, 3, -2}, {1, 3, -2}},
+        {"ten tenths",
+         {.1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"halves down", {-.5f, -.5f, -.5f}, {0, -1, 0}},
+        {"the rest is kept", {.6f, .6f, .6f, .2f}, {0, 1, 0, 1}},
+        {"back before a notch", {.7f, -.7f, .5f}, {0, 0, 0}},
+        {"a notch and a half", {1.5f, .5f}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        float fraction = 0;
+        std::vector<int> got;
+        for (float amount : c.amounts) got.push_back(wheel_notches(&fraction, amount));
+        EXPECT_EQ(c.notches, got) << c.what;
+    }
 }
 
 TEST(Script, DroppedFilesAreTakenInOrderWithTheirBlanks) {

@@ -237,6 +237,19 @@ static int wheel_event() {
     return EV_WHEEL_DOWN;
 }
 
+// Takes the pointer's position from the mouse without looking at its
+// buttons and without an event of its own. A key that stopped a paint (no
+// poll happens during one) then goes to what lies under the pointer now,
+// not where the paint began; a later poll sees no motion.
+static void refresh_pointer_position() {
+    if (no_mouse_driver) return;
+    int buttons, x, y;
+    mouse_read(&buttons, &x, &y);
+    pointer_x = x;
+    pointer_y = y;
+    if (x != cursor_x || y != cursor_y) move_pointer(x, y);
+}
+
 static void wait_for_event() {
     show_pointer();
     event_code = -1;
@@ -246,6 +259,7 @@ static void wait_for_event() {
         } else if (host_take_dropped_file(&dropped_file)) {
             event_code = EV_FILE_DROPPED;
         } else if (key_pending()) {
+            refresh_pointer_position();
             event_code = getch();
             if (event_code == 0) event_code = EV_EXTENDED_KEY + getch();
         } else {

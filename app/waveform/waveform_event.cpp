@@ -11,6 +11,7 @@
 #include "app/waveform/waveform.h"
 #include "app/waveform/waveform_csv.h"
 #include "app/waveform/waveform_params.h"
+#include "toolkit/number_text.h"
 
 RubberBand waveform_band;
 
@@ -19,7 +20,9 @@ static void read_out(short px, short py) {
     const PlotMapping& m = waveform_mapping;
     double h = time_axis_value(value_at(m.x, px));
     double v = value_at(m.y, py);
-    std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%g V=%g", h, v);
+    char h_text[32];
+    number_text(h_text, sizeof h_text, h);
+    std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%s V=%g", h_text, v);
     show_read_out(m, m.left + 2);
 }
 
