@@ -290,8 +290,9 @@ Widget* frame_under_pointer() {
 }
 
 static Widget* item_under_pointer(Widget* frame) {
-    if (event_x < 0 || event_x > frame->width - 10) return nullptr;
-    if (event_y < 0 || event_y > frame->height - 27) return nullptr;
+    // Only inside the client area.
+    if (event_x < 0 || event_x > frame->width - 2 * FRAME_BORDER) return nullptr;
+    if (event_y < 0 || event_y > frame->height - FRAME_CLIENT_TOP - FRAME_BORDER) return nullptr;
     for (Widget* item = frame->next_item; item; item = item->next_item) {
         if (item->x <= event_x && event_x <= item->x + item->width && item->y <= event_y &&
             event_y <= item->y + item->height)
