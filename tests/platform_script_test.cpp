@@ -39,6 +39,7 @@ TEST(Script, LinesAndTheirStepCounts) {
         {"type hello world", 11},
         {"type # not a comment", 15},
         {"shift on", 1},
+        {"ctrl on", 1},
         {"caps off", 1},
         {"scroll on", 1},
         {"shot screen.png", 1},
@@ -201,9 +202,13 @@ TEST(Script, DroppedFilesAreTakenInOrderWithTheirBlanks) {
 
 TEST(Script, ShiftFlags) {
     std::string error;
-    ASSERT_TRUE(script_load("shift on\ncaps on\nscroll on\nshift off\n", &error));
-    const int expected[] = {SHIFT_LEFT, SHIFT_LEFT | SHIFT_CAPS_LOCK,
+    ASSERT_TRUE(
+        script_load("shift on\ncaps on\nscroll on\nshift off\nctrl on\nctrl off\n", &error));
+    const int expected[] = {SHIFT_LEFT,
+                            SHIFT_LEFT | SHIFT_CAPS_LOCK,
                             SHIFT_LEFT | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
+                            SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
+                            SHIFT_CTRL | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
                             SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK};
     for (int flags : expected) {
         input_poll();
