@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/held_drawing.h"
 #include "platform/host_input.h"
 #include "platform/key_translation.h"
 
@@ -176,12 +177,14 @@ void display_present_if_due() {
     Uint32 now = SDL_GetTicks();
     if (now - display.last_present_ms < PRESENT_INTERVAL_MS) return;
     display.last_present_ms = now;
+    settle_held_drawing();
     framebuffer.changed = false;
     display.must_present = false;
     present();
 }
 
 bool display_write_png(FILE* stream) {
+    settle_held_drawing();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH, SDL_PIXELFORMAT_INDEX8);
     if (!surface) return false;

@@ -217,7 +217,9 @@ void call_procedure(Procedure proc, Widget* widget) {
         setviewport(v.left, v.top, v.right, v.bottom, v.clip);
     }
     hide_pointer();
+    begin_holding_text();
     proc(widget);
+    end_holding_text();
     setviewport(saved.left, saved.top, saved.right, saved.bottom, saved.clip);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
