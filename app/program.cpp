@@ -11,6 +11,8 @@
 #include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
+#include "platform/exit_signals.h"
+#include "spectrum/kernel/filter_output.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -58,6 +60,10 @@ int sonolyx_main(const char* file_to_read) {
     // Read when the Messages text window is created.
     style.text_window_capacity = MESSAGES_KEPT;
     init_toolkit(0, 0);
+    // Once the window's own handlers are in: a signal that ends us removes a
+    // half-written output, and the helper that runs ends with us.
+    install_exit_signals();
+    add_exit_cleanup(remove_unfinished_output);
     create_layout();
     open_frame(spectrogram_frame);
     open_frame(waveform_frame);

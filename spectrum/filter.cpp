@@ -2,8 +2,6 @@
 // First sample .. First sample + Segments of the last file read.
 #include "spectrum/filter.h"
 
-#include <strings.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +134,9 @@ static bool open_output(FilterOutput* out, const char* name, unsigned long count
     case OUTPUT_OPEN: return true;
     case OUTPUT_NOT_REGULAR: show_message("File %s is not a regular file\n", name); return false;
     case OUTPUT_NO_ROOM: show_message("Not enough disk space for file %s\n", name); return false;
+    case OUTPUT_SHARED_LINK:
+        show_message("File %s is another user's link in a shared folder: not followed\n", name);
+        return false;
     case OUTPUT_CANT_OPEN: break;
     }
     show_message("Impossible to open file %s\n", name);
@@ -156,7 +157,9 @@ void apply_filter(Widget*) {
         show_message("Floating-point files can't be filtered, only PCM files\n");
         return;
     }
-    if (strncasecmp(input, output, 12) == 0 || same_file(input, output)) {
+    // One file under two names (a link, a path of its own, letter case on a
+    // file system that ignores it) is found by its identity, not its text.
+    if (std::strcmp(input, output) == 0 || same_file(input, output)) {
         show_message("The input and output files must be different\n");
         return;
     }
