@@ -12,8 +12,12 @@ void apply_window(double* values) {
     apply_window_weights(values, sg_fft_length->int_value, sg_window->value, window_mean);
 }
 
-void window_changed(Widget* widget) {
+void update_window_mean() {
     window_mean = compute_window_mean(sg_fft_length->int_value, sg_window->value);
+}
+
+void window_changed(Widget* widget) {
+    update_window_mean();
     spectrogram_params_changed(widget);
 }
 

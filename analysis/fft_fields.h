@@ -5,8 +5,12 @@
 #include "toolkit/widgets.h"
 
 // The normaliser of the parabolic window for the current FFT length and
-// Window choice, stored by window_changed; 0 until it first runs.
+// Window choice, stored by update_window_mean; 0 until it first runs.
 extern double window_mean;
+
+// Recomputes window_mean for the current FFT length and Window choice: the
+// one writer of window_mean.
+void update_window_mean();
 
 // Applies the window chosen in the Spectrogram parameters window to the
 // first FFT length values of the block.

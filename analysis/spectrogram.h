@@ -2,19 +2,22 @@
 // paint procedure of its canvas and the canvas's event procedure.
 #pragma once
 
+#include "app/base/plot_mapping.h"
+#include "app/base/rubber_band.h"
+#include "app/base/view_history.h"
 #include "toolkit/widgets.h"
 
 // The mapping of the last paint that found a signal, read by the event
-// procedure: a frequency f lies at row frequency_scale * f + frequency_offset,
-// sample s at column time_scale * s + time_offset, and a transformed
-// magnitude v takes palette entry colour_scale * v + colour_offset.
-struct SpectrogramView {
-    short left = 0, top = 0, right = 0, bottom = 0;
-    double frequency_scale = 0, frequency_offset = 0;
-    double time_scale = 0, time_offset = 0;
-    double colour_scale = 0, colour_offset = 0;
-};
-extern SpectrogramView spectrogram_view;
+// procedure: sample s lies at column x.scale * s + x.offset, a frequency f
+// at row y.scale * f + y.offset; a transformed magnitude v takes palette
+// entry spectrogram_colours.scale * v + spectrogram_colours.offset.
+extern PlotMapping spectrogram_view;
+extern LinearMap spectrogram_colours;
+
+// The rectangle dragged with the left button to zoom.
+extern RubberBand spectrogram_band;
+// The views before the last changes, for Backspace.
+extern ViewHistory spectrogram_history;
 
 // Notify of Apply: closes the parameter windows and shows the spectrogram.
 void apply_spectrogram(Widget* widget);

@@ -14,7 +14,6 @@
 #include <cmath>
 
 #include "analysis/kernel/fft.h"
-#include "analysis/spectrogram_columns.h"
 #include "app/base/plot_axes.h"
 
 std::vector<BinRun> group_bins(const std::vector<short>& row, int half) {
@@ -78,7 +77,7 @@ short column_cells(const double* block, int n, const std::vector<short>& row,
                    const std::vector<BinRun>& runs, const CellColours& colours, short* row_colour,
                    int y_lo) {
     const int half = n / 2;
-    static double power[FFT_MAX_LENGTH / 2];
+    thread_local double power[FFT_MAX_LENGTH / 2];
     power[0] = 0;
     for (int k = 1; k < half; k++) {
         double c = block[k], s = block[n - k];

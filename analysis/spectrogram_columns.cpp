@@ -1,198 +1,192 @@
-// The columns drawn fast. A later column paints over an earlier one, and
-// which pixels a column paints depends on its samples only through the cell
-// rule. So the columns are taken from the last to the first, and every
-// pixel, once a column has painted it, is final: a column none of whose
-// pixels is still open is neither read nor transformed. A stretch of
-// thousands of columns per pixel thus costs about one transform per pixel
-// column, and each transformed column reads only its own n samples.
+// The columns drawn fast. The plot's pixel columns are split into
+// stretches that are worked on independently (analysis/spectrogram_slice),
+// on one thread that draws as it goes, or on several whose bars this
+// thread draws while they run, polling for a key in between.
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "analysis/kernel/fft.h"
-#include "analysis/spectrogram_cells.h"
 #include "analysis/spectrogram_columns.h"
-#include "analysis/spectrogram_gaps.h"
-#include "analysis/spectrogram_samples.h"
-#include "app/base/plot_axes.h"
+#include "analysis/spectrogram_slice.h"
 #include "platform/graphics.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
+
+SpectrogramWork spectrogram_work;
 
 namespace {
 
-// The pixels the columns can reach: scale_clamp gives a coordinate within
-// its bounds, or 0 for a value that is not a number.
-struct Span1 {
-    int lo, hi;
-    int size() const { return hi - lo + 1; }
+bool key_waits(void*) { return key_pending() != 0; }
+
+// The bars the workers have found and this thread has not drawn yet.
+struct Handover {
+    std::mutex lock;
+    std::vector<PixelBar> bars;
+    WorkStop stop;
 };
 
-Span1 reach(short a, short b) {
-    return {std::min({0, (int)a, (int)b}), std::max({0, (int)a, (int)b})};
+bool stop_asked(void* context) { return static_cast<Handover*>(context)->stop.stopped(); }
+
+void hand_over(SliceWorker* worker, void* context) {
+    if (worker->bars.empty()) return;
+    Handover* h = static_cast<Handover*>(context);
+    std::lock_guard<std::mutex> hold(h->lock);
+    h->bars.insert(h->bars.end(), worker->bars.begin(), worker->bars.end());
+    worker->bars.clear();
 }
 
-// Which pixels of the plot are final, and how many open pixels each pixel
-// column still has among the rows the bars can reach, in all and outside
-// the gap rows.
-struct PaintMask {
-    Span1 xs, ys;
-    std::vector<unsigned char> done;                     // ys.size() rows of xs.size()
-    std::vector<int> open;                               // per pixel column
-    std::vector<int> open_plain;                         // per pixel column, outside the gap rows
-    const std::vector<unsigned char>* is_gap = nullptr;  // per row
-    long open_total = 0;
-
-    bool is_done(int x, int y) const {
-        return done[(size_t)(y - ys.lo) * xs.size() + (x - xs.lo)] != 0;
+void draw_bars(Handover* h, std::vector<PixelBar>* drawing) {
+    {
+        std::lock_guard<std::mutex> hold(h->lock);
+        drawing->swap(h->bars);
     }
-    void mark(int x, int y) {
-        done[(size_t)(y - ys.lo) * xs.size() + (x - xs.lo)] = 1;
-        open[x - xs.lo]--;
-        if (!(*is_gap)[(size_t)(y - ys.lo)]) open_plain[x - xs.lo]--;
-        open_total--;
+    for (const PixelBar& b : *drawing) {
+        setfillstyle(SOLID_FILL, b.colour);
+        bar(b.x, b.y0, b.x, b.y1);
     }
-    bool any_open(int xa, int xb) const {
-        for (int x = xa; x <= xb; x++)
-            if (open[x - xs.lo] > 0) return true;
-        return false;
-    }
-    bool only_gaps_open(int xa, int xb) const {
-        for (int x = xa; x <= xb; x++)
-            if (open_plain[x - xs.lo] > 0) return false;
-        return true;
-    }
-};
-
-// The gap runs that own an open pixel of pixel columns xa..xb.
-void runs_with_open_gaps(const PaintMask& mask, GapRows* gaps, int xa, int xb,
-                         std::vector<GapRun*>* runs) {
-    runs->clear();
-    for (size_t g = 0; g < gaps->rows.size(); g++) {
-        bool open = false;
-        for (int x = xa; x <= xb && !open; x++) open = !mask.is_done(x, gaps->rows[g]);
-        if (!open) continue;
-        for (int r : gaps->owners[g]) {
-            GapRun* run = &gaps->runs[(size_t)r];
-            if (std::find(runs->begin(), runs->end(), run) == runs->end()) runs->push_back(run);
-        }
-    }
+    drawing->clear();
 }
-// Paints the pixels of columns xa..xb that are still open with the colours
-// of their rows, in runs of one colour down each pixel column, and marks
-// them final.
-void paint_open_pixels(PaintMask* mask, const std::vector<short>& row_colour, int xa, int xb) {
-    const Span1 ys = mask->ys;
-    for (int x = xa; x <= xb; x++) {
-        if (mask->open[x - mask->xs.lo] == 0) continue;
-        int y = ys.lo;
-        while (y <= ys.hi) {
-            short colour = row_colour[y - ys.lo];
-            if (colour < 0 || mask->is_done(x, y)) {
-                y++;
-                continue;
-            }
-            int end = y;
-            while (end + 1 <= ys.hi && row_colour[end + 1 - ys.lo] == colour &&
-                   !mask->is_done(x, end + 1))
-                end++;
-            setfillstyle(SOLID_FILL, colour);
-            bar(x, y, x, end);
-            for (int r = y; r <= end; r++) mask->mark(x, r);
-            y = end + 1;
-        }
+
+// The columns that reach pixel columns x_lo .. x_hi, for a plot whose
+// columns move right as they go on: from the first whose next column
+// starts at x_lo or later to the last that starts at x_hi or earlier.
+bool columns_reaching(const SliceSetup& s, int x_lo, int x_hi, unsigned long* first,
+                      unsigned long* last) {
+    unsigned long lo = 0, hi = s.columns;  // first c with x_next(c) >= x_lo
+    while (lo < hi) {
+        unsigned long mid = lo + (hi - lo) / 2;
+        if (s.x_next(mid) >= x_lo)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
+    *first = lo;
+    lo = 0;
+    hi = s.columns;  // first c with x_first(c) > x_hi
+    while (lo < hi) {
+        unsigned long mid = lo + (hi - lo) / 2;
+        if (s.x_first(mid) > x_hi)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo == 0 || *first >= lo) return false;
+    *last = lo - 1;
+    return true;
+}
+
+void add_work(const SpectrogramWork& from, SpectrogramWork* to) {
+    to->transformed += from.transformed;
+    to->checked += from.checked;
+    to->passed += from.passed;
 }
 
 }  // namespace
 
 void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
-    const SpectrogramView& v = plan.view;
-    const int n = plan.n, half = plan.half;
-    if (half < 1 || plan.last < plan.first) return;
-
-    // The row of every bin edge; the same in every column.
-    std::vector<short> row(half + 1);
-    for (int k = 0; k <= half; k++)
-        row[k] = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
-    const std::vector<BinRun> runs = group_bins(row, half);
-
-    PaintMask mask;
-    mask.xs = reach(v.left, v.right);
-    mask.ys = reach(v.top, v.bottom);
-    GapRows gaps = find_gap_rows(row, runs, mask.ys.lo, mask.ys.size());
-    mask.is_gap = &gaps.is_gap;
-    std::vector<unsigned char> reachable(mask.ys.size(), 0);
-    for (int k = 0; k < half; k++) {
-        int a = std::min(row[k], row[k + 1]), b = std::max(row[k], row[k + 1]);
-        for (int y = a; y <= b; y++) reachable[y - mask.ys.lo] = 1;
-    }
-    int reachable_rows = 0;
-    for (unsigned char r : reachable) reachable_rows += r;
-    mask.done.assign((size_t)mask.xs.size() * mask.ys.size(), 0);
-    mask.open.assign(mask.xs.size(), reachable_rows);
-    mask.open_plain.assign(mask.xs.size(), reachable_rows - (int)gaps.rows.size());
-    mask.open_total = (long)reachable_rows * mask.xs.size();
+    spectrogram_work = SpectrogramWork{};
+    const PlotMapping& v = plan.view;
+    if (plan.half < 1 || plan.last < plan.first) return;
 
     // The plain loop's window weights (1.0 times a weight is the weight), so
     // that a column is weighted as it is read out of the ring.
-    // The weights and the block share one array, the block a few cache
-    // lines past a multiple of 4 KiB from the weights: a whole multiple
-    // apart, every store into the block would seem to the processor to
-    // hit the weight it loads next.
-    static double store[2 * FFT_MAX_LENGTH + 72];
-    double* const weights = store;
-    double* const block = store + FFT_MAX_LENGTH + 72;
-    std::fill(weights, weights + n, 1.0);
-    apply_window_weights(weights, n, plan.window, plan.window_mean);
+    static double weights[FFT_MAX_LENGTH];
+    std::fill(weights, weights + plan.n, 1.0);
+    apply_window_weights(weights, plan.n, plan.window, plan.window_mean);
+    static SliceSetup setup;
+    make_slice_setup(plan, weights, &setup);
+    spectrogram_work.columns = (long)setup.columns;
 
-    const CellColours cells{v.colour_scale, v.colour_offset, plan.amplitude_scale};
-    const bool gap_rows = !gaps.runs.empty();
-    static ColumnSamples samples;
-    samples.reset(n, plan.first, gap_rows);
-    static GapChecker checker;
-    if (gap_rows) checker.reset(n, plan.window, weights);
-    std::vector<GapRun*> checked;
-    std::vector<short> row_colour(mask.ys.size());
-    const unsigned long shift = (unsigned long)plan.shift;
-    const unsigned long columns = (plan.last - plan.first) / shift + 1;
-    bool last_column = true;
+    // Stretches need columns that move right as they go on; any other
+    // mapping (a canvas too narrow for the plot) is painted as one.
+    const bool ordered =
+        std::isfinite(v.x.scale) && v.x.scale > 0 && std::isfinite(v.x.offset) && v.right > v.left;
+    const int threads = ordered ? worker_threads() : 1;
+    static std::vector<SliceWorker> workers;
+    // Every thread reads through a stream of its own.
+    std::vector<SampleStream> streams(threads > 1 ? (size_t)threads : 0);
+    bool opened = true;
+    for (SampleStream& s : streams) opened = opened && open_samples(&s, plan.first);
+    if (!opened) {
+        for (SampleStream& s : streams) close_samples(&s);
+        streams.clear();
+    }
+    if (streams.empty()) {
+        workers.resize(1);
+        SliceWorker& w = workers[0];
+        w.stream = stream;
+        w.work = SpectrogramWork{};
+        w.has_final = false;
+        const int x_lo = std::min({0, (int)v.left, (int)v.right});
+        const int x_hi = std::max({0, (int)v.left, (int)v.right});
+        SliceOutput output;
+        output.stop_now = key_waits;
+        paint_slice(setup, &w, x_lo, x_hi, 0, setup.columns - 1, output);
+        add_work(w.work, &spectrogram_work);
+        spectrogram_work.slices = 1;
+        spectrogram_work.threads = 1;
+        // The plain paint leaves the fill style of the last column's last bar.
+        if (w.has_final) setfillstyle(SOLID_FILL, w.final_colour);
+        return;
+    }
+
+    // A few stretches per thread, so that threads that finish early take
+    // over the work of the others.
+    const int width = v.right - v.left + 1;
+    const long grain = std::max(1, (width + 4 * threads - 1) / (4 * threads));
+    const long slices = (width + grain - 1) / grain;
+    workers.resize((size_t)threads);
+    for (int i = 0; i < threads; i++) {
+        SliceWorker& w = workers[(size_t)i];
+        w.stream = &streams[(size_t)i];
+        w.work = SpectrogramWork{};
+        w.has_final = false;
+        w.bars.clear();
+    }
+    Handover handover;
+    std::vector<PixelBar> drawing;
+    SliceOutput output;
+    output.draw = false;
+    output.stop_now = stop_asked;
+    output.context = &handover;
+    output.hand_over = hand_over;
+    ParallelFor work;
+    work.begin = 0;
+    work.end = slices;
+    work.threads = threads;
+    // While the workers run this thread draws what they found, so a long
+    // paint grows on the screen, and stops them when a key waits.
+    work.meanwhile = [&] {
+        draw_bars(&handover, &drawing);
+        return key_pending() != 0;
+    };
+    parallel_for(
+        work,
+        [&](long lo, long, int index) {
+            const int x_lo = v.left + (int)(lo * grain);
+            const int x_hi = std::min((int)v.right, x_lo + (int)grain - 1);
+            unsigned long first = 0, last = 0;
+            if (!columns_reaching(setup, x_lo, x_hi, &first, &last)) return;
+            paint_slice(setup, &workers[(size_t)index], x_lo, x_hi, first, last, output);
+        },
+        &handover.stop);
+    draw_bars(&handover, &drawing);
+    for (SampleStream& s : streams) close_samples(&s);
+
+    spectrogram_work.slices = slices;
+    spectrogram_work.threads = threads;
+    bool has_final = false;
     short final_colour = 0;
-    unsigned passed = 0;
-
-    for (unsigned long c = columns; c-- > 0 && mask.open_total > 0;) {
-        unsigned long pos = plan.first + c * shift;
-        short x1 = scale_clamp((double)pos, v.time_scale, v.time_offset, v.left, v.right);
-        short x2 = scale_clamp((double)(pos + shift), v.time_scale, v.time_offset, v.left, v.right);
-        int xa = std::min(x1, x2), xb = std::max(x1, x2);
-        if (!mask.any_open(xa, xb)) continue;
-
-        samples.load(stream, pos);
-        if (gap_rows) {
-            checker.follow(samples);
-            // Only gap pixels are open here, and the column paints one only
-            // if the last bin of its run is the loudest of the run.
-            if (!last_column && mask.only_gaps_open(xa, xb)) {
-                runs_with_open_gaps(mask, &gaps, xa, xb, &checked);
-                if (checker.last_bins_quieter(samples, checked)) {
-                    if (++passed % 256 == 0 && key_pending()) break;
-                    continue;
-                }
-            }
+    for (int i = 0; i < threads; i++) {
+        const SliceWorker& w = workers[(size_t)i];
+        add_work(w.work, &spectrogram_work);
+        if (w.has_final) {
+            has_final = true;
+            final_colour = w.final_colour;
         }
-        samples.weighted(weights, block);
-        real_fft(n, block);
-        if (gap_rows) checker.transformed(block, &gaps.runs);
-        // The colour each row ends with in this column: that of the last bar
-        // drawn over it.
-        std::fill(row_colour.begin(), row_colour.end(), (short)-1);
-        short colour = column_cells(block, n, row, runs, cells, row_colour.data(), mask.ys.lo);
-        if (last_column) {
-            final_colour = colour;
-            last_column = false;
-        }
-
-        paint_open_pixels(&mask, row_colour, xa, xb);
-        if (key_pending()) break;
     }
     // The plain paint leaves the fill style of the last column's last bar.
-    if (!last_column) setfillstyle(SOLID_FILL, final_colour);
+    if (has_final) setfillstyle(SOLID_FILL, final_colour);
 }

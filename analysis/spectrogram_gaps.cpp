@@ -101,29 +101,42 @@ GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& 
     return gaps;
 }
 
-void GapChecker::reset(int length, int window_choice, const double* window_weights) {
-    n = length;
-    half = n / 2;
-    window = window_choice;
-    weights = window_weights;
-    window_top = 1;
-    for (int i = 0; i < n; i++) window_top = std::max(window_top, std::fabs(weights[i]));
-    turns.resize(2 * (size_t)n);
+void make_gap_tables(int n, int window_choice, double window_mean, const double* window_weights,
+                     GapTables* tables) {
+    tables->n = n;
+    tables->window = window_choice;
+    tables->window_mean = window_mean;
+    tables->weights = window_weights;
+    tables->window_top = 1;
+    for (int i = 0; i < n; i++)
+        tables->window_top = std::max(tables->window_top, std::fabs(window_weights[i]));
+    tables->turns.resize(2 * (size_t)n);
     for (int m = 0; m < n; m++) {
-        turns[2 * (size_t)m] = std::cos(TWO_PI * m / n);
-        turns[2 * (size_t)m + 1] = -std::sin(TWO_PI * m / n);
+        tables->turns[2 * (size_t)m] = std::cos(TWO_PI * m / n);
+        tables->turns[2 * (size_t)m + 1] = -std::sin(TWO_PI * m / n);
     }
-    // Sums of the plain samples follow a slide of s samples in s products
-    // each, and the raised cosine 1 - cos(2 pi i / n) makes the windowed
-    // bin k of the plain bins k - 1, k and k + 1. The triangle and the
-    // parabola are summed afresh, weighted, for every column checked.
-    sliding = window != WINDOW_TRIANG && window != WINDOW_PARAB;
+}
+
+void GapChecker::reset(const GapTables& tables) {
+    n = tables.n;
+    half = n / 2;
+    window = tables.window;
+    window_mean = tables.window_mean;
+    window_top = tables.window_top;
+    turns = tables.turns.data();
+    // The triangle 4 min(i, n - i) / n is linear on each half of the
+    // column, the parabola 4 i (n - i) / (n^2 mean) quadratic over all of
+    // it; the rectangle and the raised cosine need the plain sums alone.
+    parts = window == WINDOW_TRIANG ? 2 : 1;
+    moments = window == WINDOW_TRIANG ? 2 : window == WINDOW_PARAB ? 3 : 1;
+    length = n / parts;
     sums.clear();
     sums_valid = false;
     at = 0;
-    difference.resize(2 * (size_t)n);
+    for (auto& part : difference)
+        for (auto& moment : part)
+            for (auto& sign : moment) sign.resize(2 * (size_t)length);
     block.resize(2 * (size_t)n);
-    direct.clear();
     spent = 0;
     declined = 0;
     pending = 0;
@@ -149,52 +162,136 @@ const GapChecker::Sum* GapChecker::find(int bin) const {
     return nullptr;
 }
 
+namespace {
+
+// i^q as a double (exact: i < 2^15).
+double power_of(double i, int q) { return q == 0 ? 1 : q == 1 ? i : i * i; }
+
+}  // namespace
+
 void GapChecker::follow(const ColumnSamples& samples) {
     pending = 0;
     if (!sums_valid) return;
     const int moved = samples.moved;
-    if (moved < 0 || at != samples.start + (unsigned long)moved ||
-        4 * (double)moved * (double)sums.size() > transform_cost) {
-        // A jump, or a slide that costs more than a quarter of a fresh
-        // start (of a transform that a check may save).
+    const double cost = (double)moved * (double)sums.size() * parts * moments;
+    if (moved < 0 || moved > length || at != samples.start + (unsigned long)moved ||
+        4 * cost > transform_cost) {
+        // A jump, a slide past a part's length, or one that costs more than
+        // a quarter of a fresh start (of a transform that a check may save).
         sums_valid = false;
         return;
     }
     at = samples.start;
     if (moved == 0) return;
-    // Going back by s samples: S(p - s) = W^s S(p) + sum over i < s of
-    // (x[p - s + i] - x[p - s + n + i]) W^i, as the samples from p - s + n
-    // on leave the column and those from p - s come in.
-    for (int i = 0; i < moved; i++) {
-        const double d = (double)(samples.entering[(size_t)i] - samples.leaving[(size_t)i]);
-        difference[2 * (size_t)i] = d;
-        difference[2 * (size_t)i + 1] = d;
+    slide(samples);
+    pending = cost;
+}
+
+void GapChecker::slide(const ColumnSamples& samples) {
+    // Going back by s samples, for a part of length L starting at a, with
+    // W^L = sign (1, or (-1)^k for the halves), samples coming in at a - s
+    // and leaving from a - s + L:
+    //   M0(a - s) = W^s M0(a) + D0
+    //   M1(a - s) = W^s (M1(a) + s M0(a)) + D1
+    //   M2(a - s) = W^s (M2(a) + 2 s M1(a) + s^2 M0(a)) + D2
+    // with Dq = sum over i < s of (in[i] i^q - sign out[i] (L + i)^q) W^i.
+    // Every term of Dq is an exact integer (below 2^46), and so is s.
+    const int moved = samples.moved;
+    const int signs = parts == 2 ? 2 : 1;
+    for (int g = 0; g < parts; g++) {
+        for (int q = 0; q < moments; q++) {
+            for (int sign = 0; sign < signs; sign++) {
+                double* d = difference[g][q][sign].data();
+                const double out_sign = sign == 0 ? 1 : -1;
+                double total = 0;
+                for (int i = 0; i < moved; i++) {
+                    // The halves: the first takes in the entering samples and
+                    // gives the middle ones to the second, which gives up the
+                    // leaving ones.
+                    double in, out;
+                    if (parts == 1) {
+                        in = samples.entering[(size_t)i];
+                        out = samples.leaving[(size_t)i];
+                    } else if (g == 0) {
+                        in = samples.entering[(size_t)i];
+                        out = samples.at(length + i);
+                    } else {
+                        in = samples.at(length + i);
+                        out = samples.leaving[(size_t)i];
+                    }
+                    const double a = in * power_of(i, q);
+                    const double b = out * power_of(length + i, q);
+                    const double v = a - out_sign * b;
+                    d[2 * (size_t)i] = v;
+                    d[2 * (size_t)i + 1] = v;
+                    total += std::fabs(a) + std::fabs(b);
+                }
+                // At least the sum of the differences' magnitudes (the
+                // sum of integers below 2^53, so within a relative EPS).
+                difference_abs[g][q][sign] = total * (1 + EPS);
+            }
+        }
     }
-    // At least the sum of the differences' magnitudes.
-    const double changed = (double)(samples.entering_abs + samples.leaving_abs);
     const unsigned mask = (unsigned)(n - 1);
-    for (Sum& s : sums) {
-        if ((int)s.steps.size() < 2 * moved) make_steps(&s, moved);
-        // (re, im) of the sum of d[i] W^i.
-        const Pair in = pair_dot_widest(difference.data(), s.steps.data(), 2 * moved);
-        // The sum turned by W^s.
-        const unsigned turn = ((unsigned)s.bin * (unsigned)moved) & mask;
+    const double s = moved;
+    for (Sum& sum : sums) {
+        if ((int)sum.steps.size() < 2 * moved) make_steps(&sum, moved);
+        const int sign = parts == 2 && (sum.bin & 1) ? 1 : 0;
+        const unsigned turn = ((unsigned)sum.bin * (unsigned)moved) & mask;
         const double c = turns[2 * (size_t)turn], w = turns[2 * (size_t)turn + 1];
-        const double re = s.re * c - s.im * w + in[0];
-        const double im = s.re * w + s.im * c + in[1];
-        // The error carried over, turned by a turn of modulus within
-        // 1 + 16 EPS; the turn's own error and rounding, well within
-        // 32 EPS of the sum's parts; the new terms' table errors and
-        // rounding in chains of s / 8 + 4 operations, well within
-        // (s + 16) 4 EPS of the sum of their magnitudes.
-        s.error = s.error * (1 + 64 * EPS) + 32 * EPS * (std::fabs(s.re) + std::fabs(s.im)) +
-                  (moved + 16) * 4 * EPS * changed;
-        s.re = re;
-        s.im = im;
-        // A bound grown past any use is started afresh.
-        if (s.error > 1e-8 * ((double)samples.abs_sum + 1)) sums_valid = false;
+        bool too_wide = false;
+        for (int g = 0; g < parts; g++) {
+            double* re = sum.re[g];
+            double* im = sum.im[g];
+            double* error = sum.error[g];
+            // The moments before the turn, and their errors: those carried
+            // over and the rounding of the combination (a product and a sum
+            // per term, well within 8 EPS of the terms' magnitudes).
+            double a_re[3], a_im[3], a_error[3];
+            a_re[0] = re[0];
+            a_im[0] = im[0];
+            a_error[0] = error[0];
+            if (moments > 1) {
+                a_re[1] = re[1] + s * re[0];
+                a_im[1] = im[1] + s * im[0];
+                a_error[1] = error[1] + s * error[0] +
+                             8 * EPS *
+                                 (std::fabs(re[1]) + std::fabs(im[1]) +
+                                  s * (std::fabs(re[0]) + std::fabs(im[0])));
+            }
+            if (moments > 2) {
+                const double s2 = s * s;
+                a_re[2] = re[2] + 2 * s * re[1] + s2 * re[0];
+                a_im[2] = im[2] + 2 * s * im[1] + s2 * im[0];
+                a_error[2] = error[2] + 2 * s * error[1] + s2 * error[0] +
+                             8 * EPS *
+                                 (std::fabs(re[2]) + std::fabs(im[2]) +
+                                  2 * s * (std::fabs(re[1]) + std::fabs(im[1])) +
+                                  s2 * (std::fabs(re[0]) + std::fabs(im[0])));
+            }
+            for (int q = 0; q < moments; q++) {
+                // (re, im) of the sum of d[i] W^i.
+                const Pair in =
+                    pair_dot_widest(difference[g][q][sign].data(), sum.steps.data(), 2 * moved);
+                re[q] = a_re[q] * c - a_im[q] * w + in[0];
+                im[q] = a_re[q] * w + a_im[q] * c + in[1];
+                // The error carried over, turned by a turn of modulus
+                // within 1 + 16 EPS; the turn's own error and rounding,
+                // well within 32 EPS of the sum's parts; the new terms'
+                // table errors and rounding in chains of s / 8 + 4
+                // operations, well within (s + 16) 4 EPS of the sum of
+                // their magnitudes.
+                error[q] = a_error[q] * (1 + 64 * EPS) +
+                           32 * EPS * (std::fabs(a_re[q]) + std::fabs(a_im[q])) +
+                           (moved + 16) * 4 * EPS * difference_abs[g][q][sign];
+                // A bound grown past any use is started afresh.
+                if (error[q] >
+                    (q == 0 ? 1e-8 : 1e-9) * power_of(length, q) * ((double)samples.abs_sum + 1))
+                    too_wide = true;
+            }
+        }
+        if (too_wide) sums_valid = false;
     }
-    pending = (double)moved * (double)sums.size();
 }
 
 namespace {
@@ -219,10 +316,28 @@ void choose_others(int first, int last, int count, Magnitude magnitude, std::vec
 }  // namespace
 
 void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs) {
+    const unsigned mask = (unsigned)(n - 1);
+    wanted.clear();
+    auto want = [&](int bin) {
+        for (int b = bin - 1; b <= bin + 1; b++) {
+            if (b != bin && window != WINDOW_RAISED_COS) continue;
+            int m = (int)((unsigned)b & mask);
+            if (std::find(wanted.begin(), wanted.end(), m) == wanted.end()) wanted.push_back(m);
+        }
+    };
+    if (moments > 1) {
+        // The bins to check against are the loudest of the run in the last
+        // transform (transformed() chose them).
+        for (GapRun* run : runs) {
+            want(run->last_bin);
+            for (int bin : run->others) want(bin);
+        }
+        restart_moments(samples);
+        return;
+    }
     // Every plain sum at once, from a transform of the unweighted samples.
     for (int i = 0; i < n; i++) block[(size_t)i] = samples.at(i);
     real_fft(n, block.data());
-    const unsigned mask = (unsigned)(n - 1);
     // The plain sum of any bin, bins above n/2 mirroring those below: S(n - k)
     // is the conjugate of S(k) for real samples.
     auto plain = [&](int bin, double* re, double* im) {
@@ -246,14 +361,6 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
         }
         return std::sqrt(re * re + im * im) / (k == 0 ? n : half);
     };
-    wanted.clear();
-    auto want = [&](int bin) {
-        for (int b = bin - 1; b <= bin + 1; b++) {
-            if (b != bin && window != WINDOW_RAISED_COS) continue;
-            int m = (int)((unsigned)b & mask);
-            if (std::find(wanted.begin(), wanted.end(), m) == wanted.end()) wanted.push_back(m);
-        }
-    };
     for (GapRun* run : runs) {
         choose_others(run->first_bin, run->last_bin, others_count, magnitude, &run->others);
         want(run->last_bin);
@@ -266,9 +373,49 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
         for (Sum& old : sums)
             if (old.bin == bin) s.steps = std::move(old.steps);
         s.bin = bin;
-        plain(bin, &s.re, &s.im);
-        s.error = error;
+        plain(bin, &s.re[0][0], &s.im[0][0]);
+        s.error[0][0] = error;
         fresh.push_back(std::move(s));
+    }
+    sums = std::move(fresh);
+    sums_valid = true;
+    stale = false;
+    at = samples.start;
+}
+
+void GapChecker::restart_moments(const ColumnSamples& samples) {
+    std::vector<Sum> fresh;
+    for (int bin : wanted) {
+        Sum s;
+        for (Sum& old : sums)
+            if (old.bin == bin) s.steps = std::move(old.steps);
+        s.bin = bin;
+        if ((int)s.steps.size() < 2 * length) make_steps(&s, length);
+        fresh.push_back(std::move(s));
+    }
+    // Each part's samples times i^q, each twice for pair_dot, summed
+    // against the turns of every bin wanted.
+    for (int g = 0; g < parts; g++) {
+        for (int q = 0; q < moments; q++) {
+            long long magnitudes = 0;
+            for (int i = 0; i < length; i++) {
+                const int x = samples.at(g * length + i);
+                const double v = x * power_of(i, q);
+                block[2 * (size_t)i] = v;
+                block[2 * (size_t)i + 1] = v;
+                magnitudes += std::abs(x);
+            }
+            // Table errors and rounding in chains of L / 8 + 4 operations,
+            // on products whose magnitudes sum to at most L^q times the
+            // sum of the samples' magnitudes.
+            const double error = (length + 16) * 4 * EPS * power_of(length, q) * (double)magnitudes;
+            for (Sum& s : fresh) {
+                const Pair sum = pair_dot_widest(block.data(), s.steps.data(), 2 * length);
+                s.re[g][q] = sum[0];
+                s.im[g][q] = sum[1];
+                s.error[g][q] = error;
+            }
+        }
     }
     sums = std::move(fresh);
     sums_valid = true;
@@ -278,8 +425,8 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
 
 void GapChecker::transformed(const double* transform, std::vector<GapRun>* runs) {
     // Only the sums of the triangle and the parabola are made for the bins
-    // chosen here; the sliding sums choose theirs when they start.
-    if (sliding) return;
+    // chosen here; the plain sums choose theirs when they start.
+    if (moments == 1) return;
     auto magnitude = [&](int k) {
         const double c = transform[k], s = k == 0 ? 0 : transform[n - k];
         return k == 0 ? std::fabs(c) / n : std::sqrt(c * c + s * s) / half;
@@ -288,53 +435,54 @@ void GapChecker::transformed(const double* transform, std::vector<GapRun>* runs)
         choose_others(run.first_bin, run.last_bin, others_count, magnitude, &run.others);
 }
 
-void GapChecker::windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
-                                 double* error) {
-    // The turns W^i of this bin for i < n, kept for the bins checked last.
-    const std::vector<double>* steps = nullptr;
-    for (const Sum& s : direct)
-        if (s.bin == bin) steps = &s.steps;
-    if (!steps) {
-        if (direct.size() >= 8) direct.erase(direct.begin());
-        Sum s;
-        s.bin = bin;
-        make_steps(&s, n);
-        direct.push_back(std::move(s));
-        steps = &direct.back().steps;
-    }
-    const Pair sum = pair_dot_widest(block.data(), steps->data(), 2 * n);
-    *re = sum[0];
-    *im = sum[1];
-    // Table errors and rounding in chains of n / 8 + 4 operations, on
-    // products whose magnitudes sum to at most the largest weight times the
-    // sum of the samples' magnitudes.
-    *error = (n + 16) * 4 * EPS * window_top * (double)samples.abs_sum;
-}
-
-void GapChecker::windowed_sliding(int bin, double* re, double* im, double* error) const {
+void GapChecker::windowed(int bin, double* re, double* im, double* error) const {
     const unsigned mask = (unsigned)(n - 1);
     const Sum& centre = *find(bin);
-    if (window != WINDOW_RAISED_COS) {
-        *re = centre.re;
-        *im = centre.im;
-        *error = centre.error;
-        return;
-    }
-    // The weight 1 - cos(2 pi i / n) turns bin k into k minus half of each
-    // neighbour.
-    const Sum& below = *find((int)((unsigned)(bin - 1) & mask));
-    const Sum& above = *find((int)((unsigned)(bin + 1) & mask));
-    *re = centre.re - 0.5 * (below.re + above.re);
-    *im = centre.im - 0.5 * (below.im + above.im);
-    *error = centre.error + 0.5 * (below.error + above.error) +
+    auto parts_sum = [](const Sum& s, int g, int q) {
+        return std::fabs(s.re[g][q]) + std::fabs(s.im[g][q]);
+    };
+    if (window == WINDOW_RAISED_COS) {
+        // The weight 1 - cos(2 pi i / n) turns bin k into k minus half of
+        // each neighbour.
+        const Sum& below = *find((int)((unsigned)(bin - 1) & mask));
+        const Sum& above = *find((int)((unsigned)(bin + 1) & mask));
+        *re = centre.re[0][0] - 0.5 * (below.re[0][0] + above.re[0][0]);
+        *im = centre.im[0][0] - 0.5 * (below.im[0][0] + above.im[0][0]);
+        *error =
+            centre.error[0][0] + 0.5 * (below.error[0][0] + above.error[0][0]) +
+            8 * EPS * (parts_sum(centre, 0, 0) + parts_sum(below, 0, 0) + parts_sum(above, 0, 0));
+    } else if (window == WINDOW_TRIANG) {
+        // 4 / n times (M1 of the first half + W^(n/2) (n/2 M0 - M1) of the
+        // second), W^(n/2) = (-1)^k; 4 / n is a power of two.
+        const double scale = 4.0 / n, sign = (bin & 1) ? -1 : 1, h = length;
+        *re = scale * (centre.re[0][1] + sign * (h * centre.re[1][0] - centre.re[1][1]));
+        *im = scale * (centre.im[0][1] + sign * (h * centre.im[1][0] - centre.im[1][1]));
+        *error =
+            scale *
+            (centre.error[0][1] + h * centre.error[1][0] + centre.error[1][1] +
              8 * EPS *
-                 (std::fabs(centre.re) + std::fabs(centre.im) + std::fabs(below.re) +
-                  std::fabs(below.im) + std::fabs(above.re) + std::fabs(above.im));
+                 (parts_sum(centre, 0, 1) + h * parts_sum(centre, 1, 0) + parts_sum(centre, 1, 1)));
+    } else if (window == WINDOW_PARAB) {
+        // 4 i (n - i) / (n^2 mean): 4 / (n^2 mean) times (n M1 - M2), the
+        // factor within 2 EPS of its value.
+        const double scale = 4.0 / ((double)n * n * window_mean), nn = n;
+        *re = scale * (nn * centre.re[0][1] - centre.re[0][2]);
+        *im = scale * (nn * centre.im[0][1] - centre.im[0][2]);
+        *error = scale * (1 + 4 * EPS) *
+                 (nn * centre.error[0][1] + centre.error[0][2] +
+                  8 * EPS * (nn * parts_sum(centre, 0, 1) + parts_sum(centre, 0, 2)));
+    } else {
+        *re = centre.re[0][0];
+        *im = centre.im[0][0];
+        *error = centre.error[0][0];
+    }
 }
 
 bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs) {
     // Silence transforms to exact zeros: every bin is as loud as the last.
     if (samples.abs_sum == 0) return true;
+    // A parabola without a normaliser weights every sample 0.
+    if (window == WINDOW_PARAB && !(window_mean > 0)) return false;
     // Checks that have cost more than the transforms they saved are left
     // off for a while, then measured again.
     if (declined > 0) {
@@ -342,54 +490,40 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         sums_valid = false;
         return false;
     }
-    double cost = pending + 64;
-    pending = 0;
-    if (sliding) {
-        // A failed check means the bins checked against may no longer be
-        // the loudest: they are chosen again.
-        bool ready = sums_valid && !stale;
-        for (const GapRun* run : runs) {
-            ready = ready && !run->others.empty() && find(run->last_bin) != nullptr;
-            for (int bin : run->others) ready = ready && find(bin) != nullptr;
-        }
-        if (!ready) {
-            restart(samples, runs);
-            cost += transform_cost;
-        }
-    } else {
+    // The triangle's and the parabola's bins to check against come from
+    // the last transform.
+    if (moments > 1)
         for (const GapRun* run : runs)
             if (run->others.empty()) return false;
-        // The plain loop's weighted samples, each twice, for pair_dot.
-        for (int i = 0; i < n; i++) {
-            const double x = samples.at(i) * weights[i];
-            block[2 * (size_t)i] = x;
-            block[2 * (size_t)i + 1] = x;
-        }
-        // Sums over n samples that stream from memory: several times the
-        // products they hold.
-        cost += (double)n * (4 + 3 * (1 + (double)others_count) * (double)runs.size());
+    double cost = pending + 64;
+    pending = 0;
+    // A failed check means the bins checked against may no longer be the
+    // loudest: they are chosen again.
+    bool ready = sums_valid && !stale;
+    for (const GapRun* run : runs) {
+        ready = ready && !run->others.empty() && find(run->last_bin) != nullptr;
+        for (int bin : run->others) ready = ready && find(bin) != nullptr;
+    }
+    if (!ready) {
+        restart(samples, runs);
+        cost +=
+            moments > 1 ? (double)wanted.size() * parts * moments * length * 2 + n : transform_cost;
     }
 
     checks++;
     // A bound on the plain loop's own error in any bin of its windowed
-    // transform.
+    // transform (and on the rounding of its weights, far below it).
     const double reference_error = 2 * TRANSFORM_ERROR * window_top * (double)samples.abs_sum;
     bool quieter = true;
     for (const GapRun* run : runs) {
         double re, im, error;
-        if (sliding)
-            windowed_sliding(run->last_bin, &re, &im, &error);
-        else
-            windowed_direct(samples, run->last_bin, &re, &im, &error);
+        windowed(run->last_bin, &re, &im, &error);
         double reach = std::sqrt(re * re + im * im) + error + reference_error;
         const double last_high = reach * (1 + 1e-12) / (run->last_bin == 0 ? n : half);
         // Proven when one of the run's other bins is surely louder.
         bool louder = false;
         for (int other : run->others) {
-            if (sliding)
-                windowed_sliding(other, &re, &im, &error);
-            else
-                windowed_direct(samples, other, &re, &im, &error);
+            windowed(other, &re, &im, &error);
             const double magnitude = std::sqrt(re * re + im * im);
             const double low =
                 magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);

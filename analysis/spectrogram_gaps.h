@@ -36,12 +36,32 @@ struct GapRows {
 GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& runs, int y_lo,
                       int rows);
 
-// Decides columns for the gap runs from their samples.
+// What the checks of one paint share, whatever thread makes them.
+struct GapTables {
+    int n = 0, window = 0;
+    double window_mean = 0;           // the parabola's normaliser
+    const double* weights = nullptr;  // the plain loop's window weights
+    double window_top = 1;            // largest window weight
+    std::vector<double> turns;        // cos and -sin of 2 pi m / n, interleaved
+};
+
+// For columns of length n weighted by window_weights (the plain loop's
+// weights of the window choice, kept by the caller).
+void make_gap_tables(int n, int window_choice, double window_mean, const double* window_weights,
+                     GapTables* tables);
+
+// Decides columns for the gap runs from their samples. Every window's
+// weighted sum of a bin is a combination of a few sums that slide with the
+// samples in O(1) per sample each: the rectangle's and the raised
+// cosine's of the plain sums S(k) = sum of x[i] W^i (W = exp(-2 pi j k / n),
+// the raised cosine taking bins k - 1, k and k + 1), the parabola's of the
+// moments sum of x[i] i^q W^i for q <= 2 over the column, the triangle's of
+// those for q <= 1 over each half of it. Each carries a bound on its error;
+// a bound grown too wide, or a jump of the columns, starts them afresh.
 class GapChecker {
   public:
-    // For columns of length n weighted by window_weights (the plain loop's
-    // weights of the window choice, kept by the caller).
-    void reset(int length, int window_choice, const double* window_weights);
+    // For the columns of the paint that made the tables (kept by the caller).
+    void reset(const GapTables& tables);
     // Follows every load of the samples (after ColumnSamples::load).
     void follow(const ColumnSamples& samples);
     // True when it is proven that the last bin of none of the given runs is
@@ -52,30 +72,32 @@ class GapChecker {
     void transformed(const double* transform, std::vector<GapRun>* runs);
 
   private:
-    // The plain sum of a bin, sum over i < n of x[start + i] W^i with
-    // W = exp(-2 pi j bin / n), and a bound on the distance of (re, im)
-    // from it; steps[2i], steps[2i + 1] hold the real and imaginary parts
-    // of W^i for i below the longest slide so far.
+    // The sums of a bin that slide: moment q of part g, sum over i < length
+    // of x[start + g * length + i] i^q W^i, and a bound on the distance of
+    // (re, im) from it; steps[2i], steps[2i + 1] hold the real and
+    // imaginary parts of W^i for i below the longest slide or sum so far.
     struct Sum {
         int bin = 0;
-        double re = 0, im = 0, error = 0;
+        double re[2][3] = {}, im[2][3] = {}, error[2][3] = {};
         std::vector<double> steps;
     };
 
     int n = 0, half = 0, window = 0;
-    long checks = 0;                  // checks made since the reset
-    bool sliding = false;             // plain sums slide with the samples
-    double window_top = 1;            // largest window weight
-    const double* weights = nullptr;  // the plain loop's window weights
-    std::vector<double> turns;        // cos and -sin of 2 pi m / n, interleaved
-    std::vector<Sum> sums;            // valid at column `at` when sums_valid
+    int parts = 1, moments = 1, length = 0;  // of the sliding sums
+    long checks = 0;                         // checks made since the reset
+    double window_top = 1;                   // largest window weight
+    double window_mean = 0;
+    const double* turns = nullptr;  // cos and -sin of 2 pi m / n, interleaved
+    std::vector<Sum> sums;          // valid at column `at` when sums_valid
     bool sums_valid = false;
     unsigned long at = 0;
-    std::vector<double> difference;  // samples in minus samples out
-    std::vector<double> block;       // a column for a transform of its own,
-                                     // or weighted, each sample twice
-    std::vector<Sum> direct;         // the turns of the bins summed weighted
-    std::vector<int> wanted;         // bins the runs being checked need
+    // Per part, moment and sign of W^length: what a slide adds, each value
+    // twice for pair_dot, and the sum of its magnitudes.
+    std::vector<double> difference[2][3][2];
+    double difference_abs[2][3][2] = {};
+    std::vector<double> block;  // a column for a transform of its own, or
+                                // a part's samples times i^q, each twice
+    std::vector<int> wanted;    // bins the runs being checked need
     // The cost of a transform, and the running mean of what a check has
     // cost (the slide before it, a fresh start, the transform it did not
     // save), both in products of a sample and a turn; while checks cost
@@ -93,7 +115,7 @@ class GapChecker {
     void make_steps(Sum* sum, int count) const;
     const Sum* find(int bin) const;
     void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
-    void windowed_direct(const ColumnSamples& samples, int bin, double* re, double* im,
-                         double* error);
-    void windowed_sliding(int bin, double* re, double* im, double* error) const;
+    void restart_moments(const ColumnSamples& samples);
+    void slide(const ColumnSamples& samples);
+    void windowed(int bin, double* re, double* im, double* error) const;
 };

@@ -12,7 +12,7 @@
 void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan) {
     static double block[FFT_MAX_LENGTH];
     static short raw[FFT_MAX_LENGTH];
-    const SpectrogramView& v = plan.view;
+    const PlotMapping& v = plan.view;
     const int n = plan.n, shift = plan.shift, keep = n - shift, half = plan.half;
     for (unsigned long pos = plan.first; pos <= plan.last; pos += (unsigned long)shift) {
         // The samples this column shares with the one before, then the new
@@ -33,14 +33,14 @@ void paint_columns_reference(SampleStream* stream, const ColumnPlan& plan) {
         double row_maximum = -1000.0;
         for (int k = 0; k < half; k++) {
             double value = transform_magnitude(block[k], plan.amplitude_scale);
-            short y = scale_clamp(k, plan.bin_step, v.frequency_offset, v.top, v.bottom);
+            short y = scale_clamp(k, plan.bin_step, v.y.offset, v.top, v.bottom);
             if (y != previous_row || value > row_maximum) {
-                short colour = scale_clamp(value, v.colour_scale, v.colour_offset, 16, 255);
+                short colour = scale_clamp(value, plan.colour.scale, plan.colour.offset, 16, 255);
                 setfillstyle(SOLID_FILL, colour);
-                short y2 = scale_clamp(k + 1, plan.bin_step, v.frequency_offset, v.top, v.bottom);
-                short x2 = scale_clamp((double)(pos + shift), v.time_scale, v.time_offset, v.left,
-                                       v.right);
-                short x1 = scale_clamp((double)pos, v.time_scale, v.time_offset, v.left, v.right);
+                short y2 = scale_clamp(k + 1, plan.bin_step, v.y.offset, v.top, v.bottom);
+                short x2 =
+                    scale_clamp((double)(pos + shift), v.x.scale, v.x.offset, v.left, v.right);
+                short x1 = scale_clamp((double)pos, v.x.scale, v.x.offset, v.left, v.right);
                 bar(x1, y, x2, y2);
                 previous_row = y;
                 row_maximum = value;

@@ -28,6 +28,7 @@ constexpr size_t KEPT_TAIL = 6;
 
 int file_list_columns = 0;
 int file_list_last_index = -1;
+int file_list_first_row = 0;
 
 // A canvas narrower than one column still lists, in one column.
 static int columns_of(const Widget* canvas) {
@@ -58,10 +59,12 @@ void list_files(Widget* widget) {
     const Widget* canvas = files_canvas;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(canvas->foreground);
-    // From the Mask field the old list is still there; a paint starts clear.
+    // From the Mask field the old list is still there, and a new list starts
+    // at its top; a paint starts clear.
     if (widget != canvas) {
         setfillstyle(SOLID_FILL, canvas->background);
         bar(0, 0, canvas->width, canvas->height);
+        file_list_first_row = 0;
     }
     int columns = file_list_columns = columns_of(canvas);
     int counter = 0;
@@ -69,10 +72,10 @@ void list_files(Widget* widget) {
     found.ff_search = nullptr;
     for (int more = findfirst(files_mask->text, &found, LISTED_ATTRIBUTES); more == 0;
          more = findnext(&found)) {
-        int y = (counter / columns) * FILE_LIST_ROW_HEIGHT;
-        // Names below the canvas are counted, not drawn: clipping would
-        // take them away anyway.
-        if (y < canvas->height)
+        int y = (counter / columns - file_list_first_row) * FILE_LIST_ROW_HEIGHT;
+        // Names above or below the canvas are counted, not drawn: clipping
+        // would take them away anyway.
+        if (y >= 0 && y < canvas->height)
             draw_name((counter % columns) * FILE_LIST_COLUMN_WIDTH + NAME_INSET, y, found.ff_name);
         counter++;
     }
@@ -89,11 +92,43 @@ static bool find_listed_name(int index, ffblk* found) {
     return more == 0;
 }
 
+// Rows wholly inside the canvas.
+static int rows_shown(const Widget* canvas) {
+    int rows = (canvas->height - 1) / FILE_LIST_ROW_HEIGHT;
+    return rows > 0 ? rows : 1;
+}
+
+// Moves the top row by `rows` (up when negative), no further than the
+// first row or the place where the last row comes into view; repaints
+// when it moved.
+static void scroll_list(int rows) {
+    if (file_list_columns <= 0) return;
+    int last_row = file_list_last_index < 0 ? 0 : file_list_last_index / file_list_columns;
+    int top_most = last_row + 1 - rows_shown(files_canvas);
+    if (top_most < 0) top_most = 0;
+    int first = file_list_first_row + rows;
+    if (first > top_most) first = top_most;
+    if (first < 0) first = 0;
+    if (first == file_list_first_row) return;
+    file_list_first_row = first;
+    set_label(files_canvas, files_canvas->label);
+}
+
+enum { KEY_PAGE_UP = EV_EXTENDED_KEY + SCAN_PGUP, KEY_PAGE_DOWN = EV_EXTENDED_KEY + SCAN_PGDN };
+
 void pick_file(Widget*) {
-    if (event_code != EV_LEFT_PRESS) return;
+    int page = rows_shown(files_canvas) > 1 ? rows_shown(files_canvas) - 1 : 1;
+    switch (event_code) {
+    case EV_WHEEL_UP: scroll_list(-1); return;
+    case EV_WHEEL_DOWN: scroll_list(1); return;
+    case KEY_PAGE_UP: scroll_list(-page); return;
+    case KEY_PAGE_DOWN: scroll_list(page); return;
+    case EV_LEFT_PRESS: break;
+    default: return;
+    }
     int column = (event_x - NAME_INSET) / FILE_LIST_COLUMN_WIDTH;
     if (column >= file_list_columns) return;
-    int row = (event_y - NAME_INSET) / FILE_LIST_ROW_HEIGHT;
+    int row = (event_y - NAME_INSET) / FILE_LIST_ROW_HEIGHT + file_list_first_row;
     int index = column + row * file_list_columns;
     if (index > file_list_last_index) return;
 

@@ -16,6 +16,9 @@
 #include "app/base/windows.h"
 #include "app/file_list.h"
 #include "app/files_window.h"
+#include "app/help_window.h"
+#include "app/messages_file.h"
+#include "app/screen_save.h"
 #include "app/sound_programs.h"
 #include "app/waveform/waveform.h"
 #include "app/waveform/waveform_params.h"
@@ -36,7 +39,8 @@ enum MenuItem {
     MENU_RECORD_SIGNAL,
     MENU_SET_MIXER,
     MENU_MESSAGES,
-    MENU_QUIT
+    MENU_QUIT,
+    MENU_SAVE_SCREEN
 };
 
 static const char* const NONE = nullptr;  // ends a list of strings
@@ -151,7 +155,11 @@ static void create_files_window() {
 
 static void create_messages_window() {
     messages_frame = create_frame("Messages", 320, 0, 319, 239, options_menu);
-    messages_text = create_widget(messages_frame, WK_TEXT_WINDOW, 0);
+    // "W" over the window writes its text, on the text or on the frame's edge
+    // and whether or not the window is on top.
+    messages_frame->event_proc = messages_event;
+    messages_text =
+        create_widget(messages_frame, WK_TEXT_WINDOW, ATTR_EVENT_PROC, messages_event, 0);
 }
 
 static void create_spectrum_windows() {
@@ -206,10 +214,11 @@ static void create_recording_window() {
 }
 
 void create_layout() {
-    options_menu = create_widget(
-        nullptr, WK_MENU, ATTR_LABEL, "Options", ATTR_MENU_STRINGS, "Read signal", "Plot waveform",
-        "Plot spectrogram", "Plot spectrum", "Filter signal", "Play signal", "Record signal",
-        "Set mixer", "Messages", "Quit", NONE, ATTR_NOTIFY_PROC, options_menu_notify, 0);
+    options_menu =
+        create_widget(nullptr, WK_MENU, ATTR_LABEL, "Options", ATTR_MENU_STRINGS, "Read signal",
+                      "Plot waveform", "Plot spectrogram", "Plot spectrum", "Filter signal",
+                      "Play signal", "Record signal", "Set mixer", "Messages", "Quit",
+                      "Save screen", NONE, ATTR_NOTIFY_PROC, options_menu_notify, 0);
     create_spectrogram_windows();
     create_waveform_windows();
     create_files_window();
@@ -221,6 +230,7 @@ void create_layout() {
     // The Waveform window itself: the pointer goes to its title bar.
     waveform_frame->default_item = waveform_frame;
     files_frame->default_item = files_read;
+    create_help_window();
 }
 
 void options_menu_notify(Widget* menu) {
@@ -239,6 +249,7 @@ void options_menu_notify(Widget* menu) {
     case MENU_SET_MIXER: show_message("Not implemented\n"); break;
     case MENU_MESSAGES: open_frame(messages_frame); break;
     case MENU_QUIT: quit_requested = 1; break;
+    case MENU_SAVE_SCREEN: save_screen(); break;
     default: break;
     }
 }

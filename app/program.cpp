@@ -9,7 +9,9 @@
 #include "app/base/messages.h"
 #include "app/base/palette.h"
 #include "app/base/windows.h"
+#include "app/file_drop.h"
 #include "app/files_window.h"
+#include "app/global_keys.h"
 #include "app/layout.h"
 #include "platform/exit_signals.h"
 #include "spectrum/kernel/filter_output.h"
@@ -65,6 +67,8 @@ int sonolyx_main(const char* file_to_read) {
     install_exit_signals();
     add_exit_cleanup(remove_unfinished_output);
     create_layout();
+    global_key_proc = program_key;
+    file_drop_proc = read_dropped_file;
     open_frame(spectrogram_frame);
     open_frame(waveform_frame);
     show_message(

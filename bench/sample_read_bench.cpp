@@ -1,8 +1,10 @@
 // Reading a one-minute 44.1 kHz mono file of each sample format through
 // read_samples, in the waveform's block size, as every plot reads it: the
-// time a whole file takes and the samples a second, best of the runs. The
-// file stays in the page cache, so this is the decoding and the copies out
-// of the cache, not the disk.
+// time a whole file takes and the samples a second, best of the runs; and
+// files of 2, 6 and 8 channels of the same length, as the mix and as one
+// channel, against the mono file of their format. The file stays in the
+// page cache, so this is the decoding and the copies out of the cache, not
+// the disk.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -27,11 +29,23 @@ struct Case {
     const char* what;
     int width;
     SampleFormat format;
+    int channels, choice;
+    int mono;  // the mono case of the same format
 };
 
 const Case CASES[] = {
-    {"8-bit PCM", 1, SAMPLE_PCM},  {"16-bit PCM", 2, SAMPLE_PCM}, {"24-bit PCM", 3, SAMPLE_PCM},
-    {"32-bit PCM", 4, SAMPLE_PCM}, {"float32", 4, SAMPLE_FLOAT},  {"float64", 8, SAMPLE_FLOAT},
+    {"8-bit PCM", 1, SAMPLE_PCM, 1, CHANNEL_MIX, 0},
+    {"16-bit PCM", 2, SAMPLE_PCM, 1, CHANNEL_MIX, 1},
+    {"24-bit PCM", 3, SAMPLE_PCM, 1, CHANNEL_MIX, 2},
+    {"32-bit PCM", 4, SAMPLE_PCM, 1, CHANNEL_MIX, 3},
+    {"float32", 4, SAMPLE_FLOAT, 1, CHANNEL_MIX, 4},
+    {"float64", 8, SAMPLE_FLOAT, 1, CHANNEL_MIX, 5},
+    {"16-bit 2ch mix", 2, SAMPLE_PCM, 2, CHANNEL_MIX, 1},
+    {"16-bit 2ch ch2", 2, SAMPLE_PCM, 2, 2, 1},
+    {"16-bit 6ch mix", 2, SAMPLE_PCM, 6, CHANNEL_MIX, 1},
+    {"16-bit 8ch ch5", 2, SAMPLE_PCM, 8, 5, 1},
+    {"24-bit 2ch mix", 3, SAMPLE_PCM, 2, CHANNEL_MIX, 2},
+    {"float32 2ch mix", 4, SAMPLE_FLOAT, 2, CHANNEL_MIX, 4},
 };
 const int CASE_COUNT = sizeof CASES / sizeof CASES[0];
 
@@ -62,13 +76,16 @@ void store(const Case& c, double x, unsigned char* out) {
 bool write_file(const Case& c, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    std::vector<unsigned char> bytes(HEADER + SAMPLES * (unsigned long)c.width, 0);
+    unsigned long frame = (unsigned long)(c.width * c.channels);
+    std::vector<unsigned char> bytes(HEADER + SAMPLES * frame, 0);
     uint32_t noise = 7;
     for (unsigned long n = 0; n < SAMPLES; n++) {
-        noise = noise * 1664525u + 1013904223u;
-        double x =
-            0.6 * std::sin(0.031 * (double)n) + 0.2 * ((double)(noise >> 16) / 65536.0 - 0.5);
-        store(c, x, &bytes[HEADER + n * (unsigned long)c.width]);
+        for (int k = 0; k < c.channels; k++) {
+            noise = noise * 1664525u + 1013904223u;
+            double x = 0.6 * std::sin(0.031 * (double)n * (k + 1)) +
+                       0.2 * ((double)(noise >> 16) / 65536.0 - 0.5);
+            store(c, x, &bytes[HEADER + n * frame + (unsigned long)(k * c.width)]);
+        }
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
@@ -104,6 +121,8 @@ void bm_read(benchmark::State& state) {
     }
     bytes_per_sample = (unsigned short)c.width;
     sample_format = c.format;
+    channels = (unsigned short)c.channels;
+    channel_choice = c.choice;
     data_offset = HEADER;
     sample_count = SAMPLES;
     static short block[BLOCK];
@@ -143,11 +162,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nA one-minute file (%lu samples) through read_samples, best of the runs:\n",
                 SAMPLES);
-    std::printf("%-12s %10s %14s %12s\n", "format", "ms", "Msamples/s", "ns/sample");
+    std::printf("%-16s %10s %14s %12s %10s\n", "format", "ms", "Msamples/s", "ns/sample", "/ mono");
     for (int k = 0; k < CASE_COUNT; k++)
         if (best_ms[k] > 0)
-            std::printf("%-12s %10.2f %14.1f %12.2f\n", CASES[k].what, best_ms[k],
-                        (double)SAMPLES / best_ms[k] / 1000, best_ms[k] * 1e6 / (double)SAMPLES);
+            std::printf("%-16s %10.2f %14.1f %12.2f %10.2f\n", CASES[k].what, best_ms[k],
+                        (double)SAMPLES / best_ms[k] / 1000, best_ms[k] * 1e6 / (double)SAMPLES,
+                        best_ms[CASES[k].mono] > 0 ? best_ms[k] / best_ms[CASES[k].mono] : 0.0);
     tear_down();
     benchmark::Shutdown();
     return 0;

@@ -18,6 +18,7 @@
 #include "analysis/spectrogram.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
@@ -237,6 +238,8 @@ int main(int argc, char** argv) {
         if (!only.empty() && (std::string(label) + " " + range).find(only) == std::string::npos)
             continue;
         std::snprintf(files_file_name->text, LABEL_SIZE, "%s", c.bass ? "bass.wav" : "long.wav");
+        // Both files have the same layout: either can be the one read.
+        signal_file = identity_of_name(files_file_name->text);
         sg_min_frequency->real_value = c.min_f;
         sg_max_frequency->real_value = max_f;
         sg_fft_length->int_value = c.n;

@@ -2,8 +2,9 @@
 // file into the Waveform canvas as it is at start-up, headless: the column
 // trace against the plain one (a lineto per sample), the growth of the
 // peak resident memory during a paint, and ffmpeg's showwavespic drawing
-// the 10-minute file into a picture of the canvas's size. The ratios are
-// printed at the end.
+// the 10-minute file into a picture of the canvas's size; and a 10-minute
+// stereo file, as the mix of its channels and as its second channel,
+// against the mono one. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -33,9 +34,9 @@ const unsigned long RATE = 44100;
 const unsigned long TEN_MINUTES = 600 * RATE, SIXTY_MINUTES = 3600 * RATE;
 
 std::string folder;
-std::string ten_path, sixty_path;
+std::string ten_path, sixty_path, stereo_path;
 
-enum Run { FAST_10, PLAIN_10, FAST_60, PLAIN_60, FFMPEG_10, RUNS };
+enum Run { FAST_10, PLAIN_10, FAST_60, PLAIN_60, FFMPEG_10, STEREO_MIX_10, STEREO_RIGHT_10, RUNS };
 double best_ms[RUNS];
 long peak_growth_kb[RUNS];
 
@@ -58,11 +59,13 @@ struct Phasor {
     }
 };
 
-bool write_file(const std::string& path, unsigned long samples) {
+// A stereo file holds the material in its first channel and the material
+// at half strength, with noise of its own, in the second.
+bool write_file(const std::string& path, unsigned long samples, int channel_total = 1) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     unsigned char header[WAV_HEADER_SIZE];
-    make_wav_header(header, samples, 2, RATE);
+    make_wav_header(header, samples, 2, RATE, channel_total);
     bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
     Phasor envelope(2e-5), low(0.031), high(0.17);
     uint32_t noise = 7;
@@ -72,6 +75,8 @@ bool write_file(const std::string& path, unsigned long samples) {
         double x = (0.5 + 0.5 * envelope.next()) * (12000.0 * low.next() + 6000.0 * high.next()) +
                    ((double)(noise >> 20) - 2048.0);
         put_le(&block, (unsigned long)(long)x, 2);
+        for (int c = 1; c < channel_total; c++)
+            put_le(&block, (unsigned long)(long)(x / 2 + (double)(noise & 0x3ff) - 512.0), 2);
         if (block.size() >= 1 << 16 || n + 1 == samples) {
             ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
             block.clear();
@@ -101,14 +106,16 @@ bool set_up() {
     folder = name;
     ten_path = folder + "/ten.wav";
     sixty_path = folder + "/sixty.wav";
+    stereo_path = folder + "/stereo.wav";
     return start_program() && write_file(ten_path, TEN_MINUTES) &&
-           write_file(sixty_path, SIXTY_MINUTES);
+           write_file(sixty_path, SIXTY_MINUTES) && write_file(stereo_path, TEN_MINUTES, 2);
 }
 
 void tear_down() {
     if (folder.empty()) return;
     std::remove(ten_path.c_str());
     std::remove(sixty_path.c_str());
+    std::remove(stereo_path.c_str());
     std::remove((folder + "/ffmpeg.png").c_str());
     rmdir(folder.c_str());
 }
@@ -149,11 +156,13 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void paint(benchmark::State& state, const std::string& path, Procedure procedure, Run run) {
+void paint(benchmark::State& state, const std::string& path, Procedure procedure, Run run,
+           int choice = CHANNEL_MIX) {
     if (!set_up() || !read(path)) {
         state.SkipWithError("can't write or read the files");
         return;
     }
+    channel_choice = choice;
     for (auto _ : state) {
         bool peak = reset_peak();
         long before = status_kb("VmRSS:");
@@ -187,6 +196,22 @@ void bm_plain_paint_60_minutes(benchmark::State& state) {
     paint(state, sixty_path, paint_waveform_reference, PLAIN_60);
 }
 BENCHMARK(bm_plain_paint_60_minutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void bm_paint_10_minutes_stereo_mix(benchmark::State& state) {
+    paint(state, stereo_path, paint_waveform, STEREO_MIX_10);
+}
+BENCHMARK(bm_paint_10_minutes_stereo_mix)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void bm_paint_10_minutes_stereo_channel_2(benchmark::State& state) {
+    paint(state, stereo_path, paint_waveform, STEREO_RIGHT_10, 2);
+}
+BENCHMARK(bm_paint_10_minutes_stereo_channel_2)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void bm_ffmpeg_showwavespic_10_minutes(benchmark::State& state) {
     if (!set_up()) {
@@ -240,6 +265,12 @@ int main(int argc, char** argv) {
     if (best_ms[FAST_10] > 0 && best_ms[FFMPEG_10] > 0)
         std::printf("10 minutes: ours %.2f ms, ffmpeg showwavespic %.1f ms, ours / ffmpeg = %.3f\n",
                     best_ms[FAST_10], best_ms[FFMPEG_10], best_ms[FAST_10] / best_ms[FFMPEG_10]);
+    if (best_ms[FAST_10] > 0 && best_ms[STEREO_MIX_10] > 0 && best_ms[STEREO_RIGHT_10] > 0)
+        std::printf(
+            "10 minutes stereo: the mix %.2f ms, channel 2 %.2f ms; stereo / mono = %.2f "
+            "and %.2f\n",
+            best_ms[STEREO_MIX_10], best_ms[STEREO_RIGHT_10],
+            best_ms[STEREO_MIX_10] / best_ms[FAST_10], best_ms[STEREO_RIGHT_10] / best_ms[FAST_10]);
     tear_down();
     benchmark::Shutdown();
     return 0;

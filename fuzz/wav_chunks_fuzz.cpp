@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(wav_stream == nullptr);
     if (!accepted) return 0;
 
-    FUZZ_CHECK(channels == 1);
+    FUZZ_CHECK(channels >= 1 && channels <= SIGNAL_MAX_CHANNELS);
     FUZZ_CHECK(sample_width_supported(bytes_per_sample, sample_format));
     FUZZ_CHECK(bytes_per_sample <=
                (sample_format == SAMPLE_PCM ? WAV_MAX_SAMPLE_BYTES : SIGNAL_MAX_SAMPLE_BYTES));
@@ -41,13 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     seek_samples(&stream, 1);
     short samples[600];
     int got = read_samples(&stream, samples, 600);
-    unsigned long whole = (size - data_offset) / bytes_per_sample;
+    unsigned long whole = (size - data_offset) / frame_bytes();
     FUZZ_CHECK((unsigned long)got == (whole < 600 ? whole : 600));
-    // The block reader gives what the plain one reads sample by sample.
-    short plain[600];
-    seek_samples(&stream, 1);
-    FUZZ_CHECK(read_samples_reference(&stream, plain, 600) == got);
-    FUZZ_CHECK(std::memcmp(samples, plain, sizeof(short) * (size_t)got) == 0);
+    // The block reader gives what the plain one reads frame by frame, for
+    // the mix and for each channel.
+    for (int choice = CHANNEL_MIX; choice <= channels; choice++) {
+        channel_choice = choice;
+        short fast[600], plain[600];
+        seek_samples(&stream, 1);
+        FUZZ_CHECK(read_samples(&stream, fast, 600) == got);
+        seek_samples(&stream, 1);
+        FUZZ_CHECK(read_samples_reference(&stream, plain, 600) == got);
+        FUZZ_CHECK(std::memcmp(fast, plain, sizeof(short) * (size_t)got) == 0);
+    }
+    channel_choice = CHANNEL_MIX;
     // A sample past the end of the file reads as nothing.
     seek_samples(&stream, size + 1);
     FUZZ_CHECK(read_samples(&stream, samples, 1) == 0);

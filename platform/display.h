@@ -2,6 +2,8 @@
 // The only place (with audio.cpp) that talks to SDL.
 #pragma once
 
+#include <cstdio>
+
 // Headless mode: no window at all; set before initgraph. Tests and the
 // session runner use it. SONOLYX_HEADLESS=1 in the environment does the same.
 void display_set_headless(bool headless);
@@ -19,6 +21,9 @@ void display_present_if_due();
 // Writes the screen as an 8-bit colour-mapped PNG through the current
 // palette. False when the file could not be written.
 bool display_save_png(const char* path);
+// The same picture onto an open stream, which stays open (the caller closes
+// it and checks that). False when the picture could not be written.
+bool display_write_png(FILE* stream);
 
 // Reads the window system's pending events into the host input state
 // (platform/host_input.h), at most one button change a call. wait_ms > 0

@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/held_drawing.h"
 #include "platform/host_input.h"
 #include "platform/key_translation.h"
 
@@ -25,6 +26,8 @@ struct Display {
     // the ones after it stay in the window system's queue.
     SDL_Event held;
     bool holding;
+    // A trackpad scrolls in fractions of a notch; they add up to whole ones.
+    float wheel_fraction;
 };
 }  // namespace
 
@@ -122,6 +125,7 @@ bool display_open() {
     display.last_present_ms = 0;
     display.must_present = true;
     display.holding = false;
+    display.wheel_fraction = 0;
     display.keys.pending_scan_code = 0;
     display_present_if_due();
     return true;
@@ -173,12 +177,14 @@ void display_present_if_due() {
     Uint32 now = SDL_GetTicks();
     if (now - display.last_present_ms < PRESENT_INTERVAL_MS) return;
     display.last_present_ms = now;
+    settle_held_drawing();
     framebuffer.changed = false;
     display.must_present = false;
     present();
 }
 
-bool display_save_png(const char* path) {
+bool display_write_png(FILE* stream) {
+    settle_held_drawing();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH, SDL_PIXELFORMAT_INDEX8);
     if (!surface) return false;
@@ -189,10 +195,21 @@ bool display_save_png(const char* path) {
         colours[i].b = static_cast<Uint8>((framebuffer.palette[i][2] & 63) * 255 / 63);
         colours[i].a = 255;
     }
-    bool saved = SDL_SetPaletteColors(surface->format->palette, colours, 0, PALETTE_SIZE) == 0 &&
-                 IMG_SavePNG(surface, path) == 0;
+    // The stream is the caller's: SDL neither closes it nor keeps it.
+    SDL_RWops* out = SDL_RWFromFP(stream, SDL_FALSE);
+    bool saved = out &&
+                 SDL_SetPaletteColors(surface->format->palette, colours, 0, PALETTE_SIZE) == 0 &&
+                 IMG_SavePNG_RW(surface, out, 0) == 0;
+    if (out) SDL_RWclose(out);
     SDL_FreeSurface(surface);
-    return saved;
+    return saved && std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+bool display_save_png(const char* path) {
+    FILE* stream = std::fopen(path, "wb");
+    if (!stream) return false;
+    bool saved = display_write_png(stream);
+    return std::fclose(stream) == 0 && saved;
 }
 
 // ---- Events ----
@@ -254,6 +271,18 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
             host_input.buttons &= ~bit;
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        float amount = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+        host_input.wheel += wheel_notches(&display.wheel_fraction, amount);
+        break;
+    }
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            host_drop_file(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
     case SDL_KEYDOWN: {
         PcKey key;
         if (translate_key_down(&display.keys, e.key.keysym.sym, e.key.keysym.scancode,

@@ -16,6 +16,9 @@ void mouse_set_ratio(int horizontal, int vertical);
 void mouse_read(int* buttons, int* x, int* y);
 // Also moves the system pointer in the real window.
 void mouse_set_position(int x, int y);
+// The wheel's notches since the last call, as a wheel mouse driver counts
+// them: positive rolled away from the user (up), negative towards.
+int mouse_read_wheel();
 
 // ---- BIOS keyboard ----
 // Function 1: nonzero when a key waits; *word = (scan code << 8) | character.

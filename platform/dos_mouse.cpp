@@ -56,6 +56,12 @@ void mouse_read(int* buttons, int* x, int* y) {
     *y = clamp(host_input.pointer_y, mouse.min_y, mouse.max_y);
 }
 
+int mouse_read_wheel() {
+    int notches = host_input.wheel;
+    host_input.wheel = 0;
+    return notches;
+}
+
 void mouse_set_position(int x, int y) {
     x = clamp(clamp(x, mouse.min_x, mouse.max_x), 0, SCREEN_WIDTH - 1);
     y = clamp(clamp(y, mouse.min_y, mouse.max_y), 0, SCREEN_HEIGHT - 1);

@@ -1,5 +1,6 @@
 #include "platform/file_open.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,4 +37,17 @@ FILE* open_regular_file(const char* name, OpenFailure* why) {
     }
     if (why) *why = failure;
     return nullptr;
+}
+
+FILE* create_new_file(const char* name) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, "wb");
+    if (!stream) {
+        int error = errno;
+        close(fd);
+        unlink(name);
+        errno = error;
+    }
+    return stream;
 }

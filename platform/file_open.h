@@ -16,3 +16,9 @@ enum OpenFailure {
 // again once the opened file is known to be regular). Returns nullptr and
 // sets *why (when given) otherwise.
 FILE* open_regular_file(const char* name, OpenFailure* why = nullptr);
+
+// Creates `name` as a new file and opens it as a binary C stream for
+// writing; an existing file of that name, whatever it is, is never opened
+// (O_EXCL). Returns nullptr with errno set otherwise (EEXIST: the name is
+// taken).
+FILE* create_new_file(const char* name);

@@ -2,13 +2,41 @@
 
 #include <time.h>
 
+#include <deque>
+
 #include "platform/display.h"
+#include "platform/expect.h"
 #include "platform/framebuffer.h"
+#include "platform/scan_codes.h"
 #include "platform/script.h"
 
-HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, {}, 0, 0};
+HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, 0, {}, 0, 0};
+
+int wheel_notches(float* fraction, float amount) {
+    *fraction += amount;
+    // A little slack, so that the sum of tenths rounded in float still
+    // makes its notch.
+    float slack = *fraction < 0 ? -0.001f : 0.001f;
+    int notches = static_cast<int>(*fraction + slack);
+    *fraction -= static_cast<float>(notches);
+    return notches;
+}
+
+static std::deque<std::string> dropped_files;
+
+void host_drop_file(const char* path) { dropped_files.push_back(path); }
+
+bool host_take_dropped_file(std::string* path) {
+    if (dropped_files.empty()) return false;
+    *path = dropped_files.front();
+    dropped_files.pop_front();
+    return true;
+}
 
 void host_push_key(int scan_code, int character) {
+    // A key word holds a byte of each.
+    expect(scan_code >= 0 && scan_code < SCAN_CODE_LIMIT);
+    expect(character >= 0 && character <= 0xff);
     if (host_input.key_count >= KEY_BUFFER_SIZE) return;
     int tail = (host_input.key_head + host_input.key_count) % KEY_BUFFER_SIZE;
     host_input.keys[tail] =

@@ -5,6 +5,8 @@
 // platform/dos.h.
 #pragma once
 
+#include <string>
+
 enum {
     SHIFT_RIGHT = 0x01,
     SHIFT_LEFT = 0x02,
@@ -21,6 +23,7 @@ struct HostInput {
     int pointer_x, pointer_y;  // screen pixels, before the driver's ranges
     int buttons;               // 1 left, 2 right, 4 middle
     int shift_flags;           // SHIFT_... bits
+    int wheel;                 // notches not yet read: + away from the user, - towards
     // Ring of (scan code << 8) | character words, as the BIOS keeps them.
     unsigned short keys[KEY_BUFFER_SIZE];
     int key_head, key_count;
@@ -35,6 +38,16 @@ bool host_pop_key(int* word);
 // Removes the first key whose character is `character`, wherever it is in
 // the buffer; the keys before and after it stay in order.
 bool host_take_key(int character);
+
+// Adds a scroll of `amount` notches (a wheel gives whole ones, a trackpad
+// fractions) to *fraction and returns the whole notches it now holds, toward
+// zero, leaving the rest in *fraction; ten tenths make a notch.
+int wheel_notches(float* fraction, float amount);
+
+// A file dropped on the window, kept until the program takes it; files
+// dropped one after another are taken in order.
+void host_drop_file(const char* path);
+bool host_take_dropped_file(std::string* path);
 
 // One poll of the input hardware: lets the window system's events (or the
 // script's next step) change the state, presents the screen when due, and

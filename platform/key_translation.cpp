@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/scan_codes.h"
+
 namespace {
 struct ScanEntry {
     SDL_Scancode scancode;
@@ -13,7 +15,7 @@ struct ScanEntry {
 // (the grey navigation block, keypad Enter, right Ctrl/Alt) give the code
 // the BIOS reports for them.
 static const ScanEntry SCAN_TABLE[] = {
-    {SDL_SCANCODE_ESCAPE, 1},
+    {SDL_SCANCODE_ESCAPE, SCAN_ESC},
     {SDL_SCANCODE_1, 2},
     {SDL_SCANCODE_2, 3},
     {SDL_SCANCODE_3, 4},
@@ -26,8 +28,8 @@ static const ScanEntry SCAN_TABLE[] = {
     {SDL_SCANCODE_0, 11},
     {SDL_SCANCODE_MINUS, 12},
     {SDL_SCANCODE_EQUALS, 13},
-    {SDL_SCANCODE_BACKSPACE, 14},
-    {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_BACKSPACE, SCAN_BACKSPACE},
+    {SDL_SCANCODE_TAB, SCAN_TAB},
     {SDL_SCANCODE_Q, 16},
     {SDL_SCANCODE_W, 17},
     {SDL_SCANCODE_E, 18},
@@ -40,7 +42,7 @@ static const ScanEntry SCAN_TABLE[] = {
     {SDL_SCANCODE_P, 25},
     {SDL_SCANCODE_LEFTBRACKET, 26},
     {SDL_SCANCODE_RIGHTBRACKET, 27},
-    {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_RETURN, SCAN_ENTER},
     {SDL_SCANCODE_LCTRL, 29},
     {SDL_SCANCODE_RCTRL, 29},
     {SDL_SCANCODE_A, 30},
@@ -72,18 +74,18 @@ static const ScanEntry SCAN_TABLE[] = {
     {SDL_SCANCODE_KP_MULTIPLY, 55},
     {SDL_SCANCODE_LALT, 56},
     {SDL_SCANCODE_RALT, 56},
-    {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_SPACE, SCAN_SPACE},
     {SDL_SCANCODE_CAPSLOCK, 58},
-    {SDL_SCANCODE_F1, 59},
-    {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},
-    {SDL_SCANCODE_F4, 62},
-    {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},
-    {SDL_SCANCODE_F7, 65},
-    {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67},
-    {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_F1, SCAN_F1},
+    {SDL_SCANCODE_F2, SCAN_F2},
+    {SDL_SCANCODE_F3, SCAN_F3},
+    {SDL_SCANCODE_F4, SCAN_F4},
+    {SDL_SCANCODE_F5, SCAN_F5},
+    {SDL_SCANCODE_F6, SCAN_F6},
+    {SDL_SCANCODE_F7, SCAN_F7},
+    {SDL_SCANCODE_F8, SCAN_F8},
+    {SDL_SCANCODE_F9, SCAN_F9},
+    {SDL_SCANCODE_F10, SCAN_F10},
     {SDL_SCANCODE_NUMLOCKCLEAR, 69},
     {SDL_SCANCODE_SCROLLLOCK, 70},
     {SDL_SCANCODE_KP_7, 71},
@@ -100,20 +102,20 @@ static const ScanEntry SCAN_TABLE[] = {
     {SDL_SCANCODE_KP_0, 82},
     {SDL_SCANCODE_KP_PERIOD, 83},
     {SDL_SCANCODE_NONUSBACKSLASH, 86},
-    {SDL_SCANCODE_F11, 87},
-    {SDL_SCANCODE_F12, 88},
-    {SDL_SCANCODE_KP_ENTER, 28},
+    {SDL_SCANCODE_F11, SCAN_F11},
+    {SDL_SCANCODE_F12, SCAN_F12},
+    {SDL_SCANCODE_KP_ENTER, SCAN_ENTER},
     {SDL_SCANCODE_KP_DIVIDE, 53},
-    {SDL_SCANCODE_HOME, 71},
-    {SDL_SCANCODE_UP, 72},
-    {SDL_SCANCODE_PAGEUP, 73},
-    {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},
-    {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_DOWN, 80},
-    {SDL_SCANCODE_PAGEDOWN, 81},
-    {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83},
+    {SDL_SCANCODE_HOME, SCAN_HOME},
+    {SDL_SCANCODE_UP, SCAN_UP},
+    {SDL_SCANCODE_PAGEUP, SCAN_PGUP},
+    {SDL_SCANCODE_LEFT, SCAN_LEFT},
+    {SDL_SCANCODE_RIGHT, SCAN_RIGHT},
+    {SDL_SCANCODE_END, SCAN_END},
+    {SDL_SCANCODE_DOWN, SCAN_DOWN},
+    {SDL_SCANCODE_PAGEDOWN, SCAN_PGDN},
+    {SDL_SCANCODE_INSERT, SCAN_INS},
+    {SDL_SCANCODE_DELETE, SCAN_DEL},
 };
 
 int pc_scan_code(SDL_Scancode scancode) {
@@ -169,8 +171,7 @@ bool translate_key_down(KeyTranslator* translator, SDL_Keycode sym, SDL_Scancode
     else if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
         character = 0;
     else if (scancode == SDL_SCANCODE_F11 || scancode == SDL_SCANCODE_F12) {
-        // The BIOS reports F11 and F12 as 133 and 134 in its extended words.
-        scan = scancode == SDL_SCANCODE_F11 ? 133 : 134;
+        scan = scancode == SDL_SCANCODE_F11 ? SCAN_F11_EXTENDED : SCAN_F12_EXTENDED;
         character = 0;
     } else if (is_extended_key(scancode, modifiers))
         character = 0;
@@ -232,7 +233,7 @@ int us_scan_code_for_character(int c) {
         "asdfghjkl;'`", "ASDFGHJKL:\"~", "\\zxcvbnm,./", "|ZXCVBNM<>?",
     };
     static const int FIRST_SCAN[] = {2, 16, 30, 43};
-    if (c == ' ') return 57;
+    if (c == ' ') return SCAN_SPACE;
     if (c <= 0 || c > 126) return 0;
     for (int row = 0; row < 8; row++) {
         const char* found = std::strchr(ROWS[row], c);

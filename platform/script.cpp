@@ -18,18 +18,30 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/key_translation.h"
+#include "platform/scan_codes.h"
 
 namespace {
-enum StepKind { STEP_MOVE, STEP_DOWN, STEP_UP, STEP_KEY, STEP_FLAG, STEP_SHOT, STEP_QUIT };
+enum StepKind {
+    STEP_MOVE,
+    STEP_DOWN,
+    STEP_UP,
+    STEP_KEY,
+    STEP_FLAG,
+    STEP_SHOT,
+    STEP_QUIT,
+    STEP_WHEEL,
+    STEP_DROP
+};
 
-// A step word: kind in bits 0..2, its operand above.
-//   move: x in bits 3..12, y in bits 13..21
+// A step word: kind in bits 0..3, its operand above.
+//   move: x in bits 4..13, y in bits 14..22
 //   down, up: the button bit;  key: (scan code << 8) | character
 //   flag: the shift flag bit, and bit 8 set for on
-//   shot: where its file name starts in the names block
+//   shot, drop: where its file name starts in the names block
+//   wheel: the notches + MAX_NOTCHES
 typedef uint32_t Step;
 
-enum { KIND_BITS = 3, X_BITS = 10, FLAG_ON = 1 << 8 };
+enum { KIND_BITS = 4, X_BITS = 10, FLAG_ON = 1 << 8, MAX_NOTCHES = 1000 };
 const uint32_t MAX_OPERAND = UINT32_MAX >> KIND_BITS;
 static_assert(SCREEN_WIDTH <= (1 << X_BITS) && SCREEN_HEIGHT <= (1 << (32 - KIND_BITS - X_BITS)),
               "a screen point fits a step word");
@@ -37,7 +49,7 @@ static_assert(SCREEN_WIDTH <= (1 << X_BITS) && SCREEN_HEIGHT <= (1 << (32 - KIND
 struct Script {
     bool active;
     std::vector<Step> steps;
-    std::string names;  // the shots' file names, each ending with a NUL
+    std::string names;  // the shots' and drops' file names, each ending with a NUL
     size_t next;
 };
 
@@ -53,11 +65,15 @@ static Script script;
 enum { DRAG_MOVES = 8 };
 
 static const NamedKey NAMED_KEYS[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Backspace", 8, 14}, {"Tab", 9, 15},  {"Space", 32, 57},
-    {"Home", 0, 71},   {"End", 0, 79},  {"PgUp", 0, 73},      {"PgDn", 0, 81}, {"Up", 0, 72},
-    {"Down", 0, 80},   {"Left", 0, 75}, {"Right", 0, 77},     {"Ins", 0, 82},  {"Del", 0, 83},
-    {"F1", 0, 59},     {"F2", 0, 60},   {"F3", 0, 61},        {"F4", 0, 62},   {"F5", 0, 63},
-    {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},        {"F9", 0, 67},   {"F10", 0, 68},
+    {"Enter", 13, SCAN_ENTER}, {"Esc", 27, SCAN_ESC},     {"Backspace", 8, SCAN_BACKSPACE},
+    {"Tab", 9, SCAN_TAB},      {"Space", 32, SCAN_SPACE}, {"Home", 0, SCAN_HOME},
+    {"End", 0, SCAN_END},      {"PgUp", 0, SCAN_PGUP},    {"PgDn", 0, SCAN_PGDN},
+    {"Up", 0, SCAN_UP},        {"Down", 0, SCAN_DOWN},    {"Left", 0, SCAN_LEFT},
+    {"Right", 0, SCAN_RIGHT},  {"Ins", 0, SCAN_INS},      {"Del", 0, SCAN_DEL},
+    {"F1", 0, SCAN_F1},        {"F2", 0, SCAN_F2},        {"F3", 0, SCAN_F3},
+    {"F4", 0, SCAN_F4},        {"F5", 0, SCAN_F5},        {"F6", 0, SCAN_F6},
+    {"F7", 0, SCAN_F7},        {"F8", 0, SCAN_F8},        {"F9", 0, SCAN_F9},
+    {"F10", 0, SCAN_F10},
 };
 
 static Step make_step(StepKind kind, uint32_t operand = 0) {
@@ -167,6 +183,17 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
         start, command_end == std::string::npos ? std::string::npos : command_end - start);
     std::string rest = command_end == std::string::npos ? "" : line.substr(command_end);
 
+    // The name of a dropped file is the rest of the line, blanks and all.
+    if (command == "drop") {
+        size_t name_start = rest.find_first_not_of(" \t");
+        size_t name_end = rest.find_last_not_of(" \t");
+        if (name_start == std::string::npos) return *error = "drop needs a file name", false;
+        if (names->size() > MAX_OPERAND) return *error = "too many file names", false;
+        steps->push_back(make_step(STEP_DROP, static_cast<uint32_t>(names->size())));
+        names->append(rest.substr(name_start, name_end + 1 - name_start).c_str());
+        names->push_back('\0');
+        return true;
+    }
     // The text of a type line is taken as it is, after one blank.
     if (command == "type") {
         std::string text = rest.size() > 1 ? rest.substr(1) : "";
@@ -216,10 +243,21 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
             steps->push_back(
                 move_step(x1 + (x2 - x1) * i / DRAG_MOVES, y1 + (y2 - y1) * i / DRAG_MOVES));
         steps->push_back(button_step(STEP_UP, bit));
-    } else if (command == "shift" || command == "caps" || command == "scroll") {
+    } else if (command == "wheel") {
+        int notches;
+        if (n != 3 || !parse_point(args[0], args[1], &x1, &y1) ||
+            !parse_int(args[2], -MAX_NOTCHES, MAX_NOTCHES, &notches) || notches == 0)
+            return *error = "wheel needs X Y on the screen and notches (+ up, - down, at most " +
+                            std::to_string(MAX_NOTCHES) + ")",
+                   false;
+        steps->push_back(move_step(x1, y1));
+        steps->push_back(make_step(STEP_WHEEL, static_cast<uint32_t>(notches + MAX_NOTCHES)));
+    } else if (command == "shift" || command == "ctrl" || command == "caps" ||
+               command == "scroll") {
         if (n != 1 || (args[0] != "on" && args[0] != "off"))
             return *error = command + " needs on or off", false;
         int bit = command == "shift"  ? SHIFT_LEFT
+                  : command == "ctrl" ? SHIFT_CTRL
                   : command == "caps" ? SHIFT_CAPS_LOCK
                                       : SHIFT_SCROLL_LOCK;
         steps->push_back(
@@ -294,6 +332,8 @@ static void apply(Step step) {
         if (!display_save_png(file)) std::fprintf(stderr, "could not write %s\n", file);
         break;
     }
+    case STEP_WHEEL: host_input.wheel += value - MAX_NOTCHES; break;
+    case STEP_DROP: host_drop_file(script.names.c_str() + operand); break;
     case STEP_QUIT: end_session();
     }
 }

@@ -6,10 +6,12 @@
 #
 # Usage: scripts/setup.sh [--tests] [--bench] [--fuzz] [--no-install]
 #   (no switch)   what building and running the program needs
-#   --tests       also GoogleTest and Python for the tests, and the X tools
+#   --tests       also GoogleTest, Python and clang-format for the tests and
+#                 the format check, and the X tools
 #                 of the desktop tests (Xvfb, xdotool, ImageMagick, ...),
 #                 whose tests are skipped when those are absent
-#   --bench       also Google Benchmark, FFTW, SoX and ffmpeg for the benchmarks
+#   --bench       also Google Benchmark, FFTW, SoX, ffmpeg, numpy and scipy for the
+#                 benchmarks
 #   --fuzz        also clang with its libFuzzer, ASan and UBSan runtimes
 #   --no-install  never install: report what is missing and fail when a
 #                 needed package is (SONOLYX_NO_INSTALL=1 does the same)
@@ -30,11 +32,11 @@ no_install=${SONOLYX_NO_INSTALL:-0}
 for arg in "$@"; do
   case "$arg" in
     --tests)
-      needed+=(googletest libgtest-dev libgmock-dev python3)
+      needed+=(googletest libgtest-dev libgmock-dev python3 clang-format)
       wanted+=(xvfb xauth xdotool x11-xserver-utils imagemagick)
       ;;
     --bench)
-      needed+=(libbenchmark-dev libfftw3-dev sox ffmpeg xvfb xdotool)
+      needed+=(libbenchmark-dev libfftw3-dev sox ffmpeg xvfb xdotool python3-numpy python3-scipy)
       ;;
     --fuzz) needed+=(clang libclang-rt-14-dev) ;;
     --no-install) no_install=1 ;;

@@ -1,5 +1,6 @@
 // Apply in the Filter window: read the filter file, then filter the range
-// First sample .. First sample + Segments of the last file read.
+// First sample .. First sample + Segments of the last file read, of the
+// channel (or the mix of the channels) the plots show, into a mono file.
 #include "spectrum/filter.h"
 
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/wav/wav_writer.h"
 #include "spectrum/kernel/biquad_file.h"
@@ -177,12 +179,24 @@ void apply_filter(Widget*) {
         show_message("Only 8, 16, 24 and 32-bit samples can be filtered\n");
         return;
     }
+    // A failed read may have left the channel count of a file the reader refused.
+    static_assert(SIGNAL_MAX_CHANNELS <= FILTER_MAX_CHANNELS,
+                  "every readable file can be filtered");
+    if (channel_count() > SIGNAL_MAX_CHANNELS) {
+        show_message("Only files of 1 to %d channels can be filtered\n", SIGNAL_MAX_CHANNELS);
+        return;
+    }
     long long first = 0;
     unsigned long count = 0;
     if (!read_range(&first, &count, width)) return;
 
     wav_stream = open_named_file(input);
     if (!wav_stream) return;
+    // The samples are found by the layout of the file that was read.
+    if (!signal_stream_ready(wav_stream, input)) {
+        close_wav_stream();
+        return;
+    }
     FilterOutput out;
     if (!open_output(&out, output, count, width)) {
         close_wav_stream();
@@ -190,7 +204,8 @@ void apply_filter(Widget*) {
     }
 
     show_message("Filtering %s with filter %s...\n", input, coefficients);
-    SampleLayout layout = {width, data_offset, sampling_rate};
+    // The output is mono: the channel the plots show, or their mix.
+    SampleLayout layout = {width, data_offset, sampling_rate, channel_count(), channel_read()};
     start_progress();
     FilterStreamStatus status = filter_stream(wav_stream, out.stream, layout, first, count,
                                               &filter.cascade, filter_progress);

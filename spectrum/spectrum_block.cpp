@@ -1,5 +1,7 @@
 #include "spectrum/spectrum_block.h"
 
+#include <cmath>
+
 #include "analysis/kernel/fft.h"
 #include "app/base/windows.h"
 
@@ -26,6 +28,11 @@ int read_spectrum_block(SampleStream* stream, double* block, int length) {
     for (int i = 0; i < got; i++) block[i] = samples[i];
     for (int i = got; i < length; i++) block[i] = 0.0;
     return got;
+}
+
+double spectrum_bin_magnitude(const double* block, int length, int k) {
+    if (k == 0) return std::fabs(block[0]) / length;
+    return std::sqrt(block[k] * block[k] + block[length - k] * block[length - k]) / (length / 2);
 }
 
 void transform_spectrum_block(double* block, int length) {

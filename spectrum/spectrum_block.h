@@ -21,3 +21,9 @@ int read_spectrum_block(SampleStream* stream, double* block, int length);
 // Multiplies the block by the Window of the Spectrogram parameters window,
 // then replaces it by its real FFT (layout as real_fft leaves it).
 void transform_spectrum_block(double* block, int length);
+
+// The magnitude the plot shows for bin k (0 <= k < length / 2) of a block
+// transform_spectrum_block left: |block[0]| / length for bin 0, the length
+// of bin k's two sums divided by length / 2 for the others, so that a
+// sinusoid of amplitude A on bin k shows as A.
+double spectrum_bin_magnitude(const double* block, int length, int k);

@@ -1,34 +1,35 @@
-// Events over the Spectrum canvas: the read-out, the keys that zoom and pan
-// the two ranges or move the block, and the rubber band that zooms to a
-// dragged rectangle.
+// Events over the Spectrum canvas: what the plots' shared commands move here
+// (the frequency range across, the amplitude range up in the scale's own
+// terms), the read-out, and the keys of this plot alone that move the block.
 #include <cmath>
 #include <cstdio>
 
 #include "app/base/plot_axes.h"
+#include "app/base/plot_controls.h"
+#include "app/base/signal.h"
 #include "app/base/windows.h"
+#include "spectrum/spectrum_csv.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_plot.h"
 #include "spectrum/spectrum_scale.h"
-#include "toolkit/events.h"
+
+ViewHistory spectrum_history;
 
 static double square(double v) { return v * v; }
 
-// The frequency and the magnitude under the pointer, in a black box at the
-// top left of the plot area.
-static void show_read_out(int px, int py) {
-    const SpectrumMapping& m = spectrum_mapping;
-    double frequency = (px - 1 - m.x_offset) / m.x_scale;
-    double magnitude = magnitude_at((py - 1 - m.y_offset) / m.y_scale, spectrum_amplitude_scale());
+// The frequency and the magnitude under the pointer.
+static void read_out(short px, short py) {
+    const PlotMapping& m = spectrum_mapping;
+    double frequency = value_at(m.x, px);
+    double magnitude = magnitude_at(value_at(m.y, py), spectrum_amplitude_scale());
     std::snprintf(plot_text, sizeof plot_text, "F=%g Hz M=%g", frequency, magnitude);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(m.left + 1, m.top - 1, m.left + 240, m.top + 8);
-    setcolor(WHITE);
-    outtextxy(m.left + 1, m.top, plot_text);
+    show_read_out(m, m.left + 1);
 }
 
 // "+" and "-": the maximum moves to the middle of the range, or the range
 // doubles, in the scale's own terms.
-static void zoom_amplitude(bool in, int scale) {
+static void zoom_up(bool in) {
+    int scale = spectrum_amplitude_scale();
     double lo = sp_min_amplitude->real_value, hi = sp_max_amplitude->real_value;
     switch (scale) {
     case SCALE_SQRT:
@@ -36,14 +37,16 @@ static void zoom_amplitude(bool in, int scale) {
                 : square(2 * std::sqrt(hi) - std::sqrt(lo));
         break;
     case SCALE_LOG: hi = in ? lo * std::sqrt(hi / lo) : lo * square(hi / lo); break;
-    default: hi = in ? (lo + hi) / 2 : 2 * hi - lo; break;
+    default: zoom_range(&lo, &hi, in); break;
     }
     sp_max_amplitude->real_value = hi;
 }
 
 // Up and Down arrows: the amplitude range moves by a quarter of its span in
 // the scale's own terms.
-static void move_amplitude(bool up, int scale) {
+static void pan_up(int quarters) {
+    int scale = spectrum_amplitude_scale();
+    bool up = quarters > 0;
     double lo = sp_min_amplitude->real_value, hi = sp_max_amplitude->real_value;
     switch (scale) {
     case SCALE_SQRT: {
@@ -68,95 +71,106 @@ static void move_amplitude(bool up, int scale) {
         hi = up ? hi * r : hi / r;
         break;
     }
-    default: {
-        double d = (hi - lo) / 4;
-        lo += up ? d : -d;
-        hi += up ? d : -d;
-        break;
-    }
+    default: pan_range(&lo, &hi, quarters); break;
     }
     sp_min_amplitude->real_value = lo;
     sp_max_amplitude->real_value = hi;
 }
 
-static void shift_frequencies(double quarters) {
-    double d = (sp_max_frequency->real_value - sp_min_frequency->real_value) / 4;
-    sp_min_frequency->real_value += quarters * d;
-    sp_max_frequency->real_value += quarters * d;
+static void pan_across(int quarters) {
+    pan_range(&sp_min_frequency->real_value, &sp_max_frequency->real_value, quarters);
 }
 
-static void set_frequency_span(double factor) {
+// "A" and "R": the span from the minimum halves or doubles.
+static void zoom_across(bool in) {
     double lo = sp_min_frequency->real_value;
+    double factor = in ? 0.5 : 2;
     sp_max_frequency->real_value = lo + factor * (sp_max_frequency->real_value - lo);
 }
 
-// A key or a press with no drag in progress; true when the plot must be
-// drawn again.
-static bool handle_command(int code, int px, int py) {
+// The band, dragged right and down, becomes both ranges.
+static void zoom_to_band(const RubberBand& b) {
+    const PlotMapping& m = spectrum_mapping;
+    sp_max_frequency->real_value = value_at(m.x, b.x1);
+    sp_min_frequency->real_value = value_at(m.x, b.x0);
+    double upper = value_at(m.y, b.y0);
+    double lower = value_at(m.y, b.y1);
+    sp_max_amplitude->real_value = magnitude_at(upper, spectrum_amplitude_scale());
+    sp_min_amplitude->real_value = magnitude_at(lower, spectrum_amplitude_scale());
+}
+
+static void wheel_across(int notch, short px) {
+    zoom_range_at(&sp_min_frequency->real_value, &sp_max_frequency->real_value, notch,
+                  spectrum_mapping.x, px);
+}
+
+// The limit whose position on the amplitude axis is t: the inverse of
+// transform_limit.
+static double limit_at(double t, int scale) {
+    if (scale == SCALE_SQRT) return t * t;
+    if (scale == SCALE_LOG) return std::exp(t);
+    return t;
+}
+
+// The amplitude range zoomed about the row in the scale's own terms; on the
+// Sqrt scale a minimum whose root would fall below that of the lowest
+// minimum stops there.
+static void wheel_up(int notch, short py) {
     int scale = spectrum_amplitude_scale();
-    code = upper_case_key(code);
+    double low = transform_limit(sp_min_amplitude->real_value, scale);
+    double high = transform_limit(sp_max_amplitude->real_value, scale);
+    zoom_range_at(&low, &high, notch, spectrum_mapping.y, py);
+    bool floored = scale == SCALE_SQRT && !(low >= std::sqrt(LOWEST_MINIMUM_AMPLITUDE));
+    sp_min_amplitude->real_value = floored ? LOWEST_MINIMUM_AMPLITUDE : limit_at(low, scale);
+    sp_max_amplitude->real_value = limit_at(high, scale);
+}
+
+// From 0 Hz to half the sampling rate.
+static void show_whole() {
+    sp_min_frequency->real_value = 0;
+    sp_max_frequency->real_value = sampling_rate / 2;
+}
+
+// "[" and "]" move the block by the Shift step, "{" and "}" by one sample.
+static bool own_key(int code) {
+    double& first = sp_first_sample->real_value;
     switch (code) {
-    case ' ': show_read_out(px, py); return false;
-    case '+': zoom_amplitude(true, scale); return true;
-    case '-': zoom_amplitude(false, scale); return true;
-    case ',':
-    case '<': shift_frequencies(-1); return true;
-    case '.':
-    case '>': shift_frequencies(1); return true;
-    case 'A': set_frequency_span(0.5); return true;
-    case 'R': set_frequency_span(2); return true;
-    case 'G': show_grid = !show_grid; return true;
-    case '[': sp_first_sample->real_value -= sg_shift_step->int_value; return true;
-    case ']': sp_first_sample->real_value += sg_shift_step->int_value; return true;
-    case '{': sp_first_sample->real_value -= 1; return true;
-    case '}': sp_first_sample->real_value += 1; return true;
-    case EV_KEY_UP: move_amplitude(true, scale); return true;
-    case EV_KEY_DOWN: move_amplitude(false, scale); return true;
-    case EV_LEFT_PRESS: start_band(&spectrum_band, (short)(px - 1), (short)(py - 1)); return false;
+    case '[': first -= sg_shift_step->int_value; return true;
+    case ']': first += sg_shift_step->int_value; return true;
+    case '{': first -= 1; return true;
+    case '}': first += 1; return true;
     default: return false;
     }
 }
 
-// The band, dragged right and down, becomes both ranges.
-static void zoom_to_band() {
-    const RubberBand& b = spectrum_band;
-    const SpectrumMapping& m = spectrum_mapping;
-    if (!band_is_zoom(b)) return;
-    sp_max_frequency->real_value = (b.x1 - m.x_offset) / m.x_scale;
-    sp_min_frequency->real_value = (b.x0 - m.x_offset) / m.x_scale;
-    double upper = (b.y0 - m.y_offset) / m.y_scale;
-    double lower = (b.y1 - m.y_offset) / m.y_scale;
-    sp_max_amplitude->real_value = magnitude_at(upper, spectrum_amplitude_scale());
-    sp_min_amplitude->real_value = magnitude_at(lower, spectrum_amplitude_scale());
-    paint_spectrum(spectrum_canvas);
+static void paint(Widget*) { paint_spectrum(spectrum_canvas); }
+
+static PlotControls spectrum_controls() {
+    PlotControls c{};
+    c.band = &spectrum_band;
+    c.drawn = &spectrum_drawn;
+    c.paint = paint;
+    c.read_out = read_out;
+    c.zoom_across = zoom_across;
+    c.pan_across = pan_across;
+    c.zoom_up = zoom_up;
+    c.pan_up = pan_up;
+    c.zoom_to_band = zoom_to_band;
+    c.own_key = own_key;
+    c.write_numbers = write_spectrum_csv;
+    c.wheel_across = wheel_across;
+    c.wheel_up = wheel_up;
+    c.show_whole = show_whole;
+    c.view_fields[0] = &sp_first_sample;
+    c.view_fields[1] = &sp_min_frequency;
+    c.view_fields[2] = &sp_max_frequency;
+    c.view_fields[3] = &sp_min_amplitude;
+    c.view_fields[4] = &sp_max_amplitude;
+    c.history = &spectrum_history;
+    return c;
 }
 
-static void handle_drag(int px, int py) {
-    RubberBand& b = spectrum_band;
-    switch (drag_band(&b, (short)(px - 1), (short)(py - 1))) {
-    case BAND_MOVED: return;
-    case BAND_HELD:
-        // A refused repaint leaves no plot for the drag to go on over.
-        paint_spectrum(spectrum_canvas);
-        if (spectrum_drawn)
-            redraw_band(&b);
-        else
-            b.dragging = 0;
-        return;
-    case BAND_RELEASED: zoom_to_band(); return;
-    }
-}
-
-void spectrum_event(Widget*) {
-    if (!spectrum_drawn) {
-        // A drag does not outlive the plot it was started on.
-        spectrum_band.dragging = 0;
-        return;
-    }
-    int px = event_x, py = event_y;
-    if (spectrum_band.dragging) {
-        handle_drag(px, py);
-        return;
-    }
-    if (handle_command(event_code, px, py)) paint_spectrum(spectrum_canvas);
+void spectrum_event(Widget* widget) {
+    static const PlotControls controls = spectrum_controls();
+    plot_event(widget, controls);
 }

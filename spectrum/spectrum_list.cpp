@@ -4,13 +4,14 @@
 #include "analysis/kernel/fft.h"
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_plot.h"
 
 void list_spectrum(Widget*) {
     static double block[FFT_MAX_LENGTH];
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     unsigned long first = correct_spectrum_first_sample();
     SampleStream stream;
     if (!open_samples(&stream, first)) {
@@ -19,13 +20,16 @@ void list_spectrum(Widget*) {
     }
     int length = spectrum_block_length();
     unsigned long last = first + length - 1;
-    show_message("Signal at samples %lu-%lu\n", first, last);
+    // Which channel, or the mix, for a file of several (nothing for mono).
+    char choice[32];
+    channel_choice_suffix(choice, sizeof choice);
+    show_message("Signal at samples %lu-%lu%s\n", first, last, choice);
     read_spectrum_block(&stream, block, length);
     close_samples(&stream);
     for (int i = 0; i < length; i++) show_message("f[%d]=%d\n", i, (int)block[i]);
 
     transform_spectrum_block(block, length);
-    show_message("Spectrum at samples %lu-%lu\n", first, last);
+    show_message("Spectrum at samples %lu-%lu%s\n", first, last, choice);
     // Every bin is divided by L here, also those the plot divides by L/2.
     for (int k = 0; k < length / 2; k++) {
         double a = block[k];

@@ -9,6 +9,7 @@
 #include "app/base/messages.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "spectrum/spectrum_block.h"
 #include "spectrum/spectrum_params.h"
@@ -18,7 +19,7 @@
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
-SpectrumMapping spectrum_mapping;
+PlotMapping spectrum_mapping;
 RubberBand spectrum_band;
 
 enum { FIRST_RAMP_COLOUR = 16, LAST_RAMP_COLOUR = 255, STRIP_LEFT = 3, STRIP_RIGHT = 20 };
@@ -40,30 +41,23 @@ static void set_canvas_viewport() {
     setviewport(v.left, v.top, v.right, v.bottom, v.clip);
 }
 
-static SpectrumMapping map_plot_area(int width, int height, int scale) {
-    SpectrumMapping m;
-    PlotArea area = plot_area(width, height);
-    m.left = area.left;
-    m.top = area.top;
-    m.right = area.right;
-    m.bottom = area.bottom;
+static PlotMapping map_plot_area(int width, int height, int scale) {
+    PlotMapping m = mapping_of_area(plot_area(width, height));
     double f_min = sp_min_frequency->real_value, f_max = sp_max_frequency->real_value;
-    m.x_scale = (m.right - m.left) / (f_max - f_min);
-    m.x_offset = m.right - m.x_scale * f_max;
+    m.x = map_through((m.right - m.left) / (f_max - f_min), m.right, f_max);
     double t_min = transform_limit(sp_min_amplitude->real_value, scale);
     double t_max = transform_limit(sp_max_amplitude->real_value, scale);
-    m.y_scale = (m.top - m.bottom) / (t_max - t_min);
-    m.y_offset = m.bottom - t_min * m.y_scale;
+    m.y = map_through((m.top - m.bottom) / (t_max - t_min), m.bottom, t_min);
     return m;
 }
 
-static bool usable(double scale, double offset) {
-    return std::isfinite(scale) && scale != 0 && std::isfinite(offset);
+static bool usable(const LinearMap& map) {
+    return std::isfinite(map.scale) && map.scale != 0 && std::isfinite(map.offset);
 }
 
 // Why the ranges give no mapping onto the plot area, or null when they do.
-static const char* unusable_ranges(const SpectrumMapping& m, int scale) {
-    if (!usable(m.x_scale, m.x_offset))
+static const char* unusable_ranges(const PlotMapping& m, int scale) {
+    if (!usable(m.x))
         return "Spectrum: Minimum and Maximum frequency must be two different numbers\n";
     double t_min = transform_limit(sp_min_amplitude->real_value, scale);
     double t_max = transform_limit(sp_max_amplitude->real_value, scale);
@@ -73,7 +67,7 @@ static const char* unusable_ranges(const SpectrumMapping& m, int scale) {
         if (scale == SCALE_LOG)
             return "Spectrum: amplitudes of 0 or below have no place on the Log scale\n";
     }
-    if (!usable(m.y_scale, m.y_offset))
+    if (!usable(m.y))
         return "Spectrum: Minimum and Maximum amplitude must be two different numbers\n";
     return nullptr;
 }
@@ -91,15 +85,13 @@ static void draw_colour_strip(short top, short bottom) {
 }
 
 // One point per bin below L/2; stops at once when a key is waiting.
-static void draw_magnitudes(const double* block, int length, int scale, const SpectrumMapping& m) {
+static void draw_magnitudes(const double* block, int length, int scale, const PlotMapping& m) {
     int half = length / 2;
     for (int k = 0; k < half; k++) {
-        double magnitude =
-            k == 0 ? std::fabs(block[0]) / length
-                   : std::sqrt(block[k] * block[k] + block[length - k] * block[length - k]) / half;
+        double magnitude = spectrum_bin_magnitude(block, length, k);
         double frequency = k * sampling_rate / length;
-        short x = scale_clamp(frequency, m.x_scale, m.x_offset, m.left, m.right);
-        short y = scale_clamp(transform_magnitude(magnitude, scale), m.y_scale, m.y_offset, m.top,
+        short x = scale_clamp(frequency, m.x.scale, m.x.offset, m.left, m.right);
+        short y = scale_clamp(transform_magnitude(magnitude, scale), m.y.scale, m.y.offset, m.top,
                               m.bottom);
         if (k == 0)
             moveto(x, y);
@@ -111,14 +103,14 @@ static void draw_magnitudes(const double* block, int length, int scale, const Sp
 
 void paint_spectrum(Widget*) {
     static double block[FFT_MAX_LENGTH];
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     hide_pointer();
     set_canvas_viewport();
     unsigned long first = correct_spectrum_first_sample();
     int length = spectrum_block_length();
     int scale = spectrum_amplitude_scale();
     int width = spectrum_canvas->width, height = spectrum_canvas->height;
-    SpectrumMapping m = spectrum_mapping = map_plot_area(width, height, scale);
+    PlotMapping m = spectrum_mapping = map_plot_area(width, height, scale);
 
     setfillstyle(SOLID_FILL, BLACK);
     bar(0, 0, width - 2, height - 2);

@@ -246,3 +246,54 @@ TEST_F(FileListTest, ANameGoneSinceTheListingIsNotPicked) {
 }
 
 }  // namespace
+
+// 25 names in 3 columns make 9 rows, of which the canvas shows 5 whole: the
+// top row goes from 0 to 4 and no further.
+TEST_F(FileListTest, WheelAndPagesScrollALongList) {
+    std::vector<std::string> names;
+    for (char c = 'a'; c <= 'y'; c++) names.push_back(std::string(1, c) + ".wav");
+    make(names);
+    open_frame(files_frame);
+    ASSERT_EQ(3, file_list_columns);
+    const int PAGE_UP = EV_EXTENDED_KEY + 73, PAGE_DOWN = EV_EXTENDED_KEY + 81;
+    const struct {
+        const char* what;
+        int code;
+        int first_row;
+    } steps[] = {
+        {"a notch down", EV_WHEEL_DOWN, 1},
+        {"another", EV_WHEEL_DOWN, 2},
+        {"a notch up", EV_WHEEL_UP, 1},
+        {"a page down, a page less one row", PAGE_DOWN, 4},
+        {"no further than the last row", PAGE_DOWN, 4},
+        {"nor by the wheel", EV_WHEEL_DOWN, 4},
+        {"a page up", PAGE_UP, 0},
+        {"no higher than the first row", EV_WHEEL_UP, 0},
+        {"a page down from the top", PAGE_DOWN, 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        event_on_list(s.code, 50, 20);
+        EXPECT_EQ(s.first_row, file_list_first_row);
+        std::vector<std::string> shown(names.begin() + 3 * s.first_row, names.end());
+        std::string drawn = interior();
+        EXPECT_TRUE(drawn == expected_interior(shown, 3)) << "the list is not drawn from its row";
+        std::snprintf(files_file_name->text, LABEL_SIZE, "x.wav");
+        event_on_list(EV_LEFT_PRESS, 3 + 78 + 10, 3 + 8 + 1);
+        EXPECT_EQ(names[3 * s.first_row + 4], files_file_name->text) << "the name under a press";
+    }
+    // A new Mask lists from the top again.
+    set_mask("*.wav");
+    call_procedure(files_mask->notify_proc, files_mask);
+    EXPECT_EQ(0, file_list_first_row);
+    EXPECT_EQ("", transcript);
+}
+
+TEST_F(FileListTest, AListThatFitsDoesNotScroll) {
+    make({"a.wav", "b.wav", "c.wav", "d.wav"});
+    open_frame(files_frame);
+    for (int code : {(int)EV_WHEEL_DOWN, EV_EXTENDED_KEY + 81}) {
+        event_on_list(code, 50, 20);
+        EXPECT_EQ(0, file_list_first_row) << code;
+    }
+}

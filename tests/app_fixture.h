@@ -80,6 +80,24 @@ inline std::string mono_16bit(const std::vector<short>& samples, uint32_t rate) 
     return riff(fmt_pcm(1, rate, 16) + chunk("data", data));
 }
 
+// A file of `channels` interleaved channels: `data` holds the samples' bytes
+// frame after frame, PCM (tag 1) or IEEE float (tag 3) of `bits` bits.
+inline std::string interleaved_file(unsigned tag, unsigned channels, unsigned bits,
+                                    const std::string& data, uint32_t rate = 8000) {
+    std::string format =
+        tag == 1 ? fmt_pcm(channels, rate, bits) : fmt_extra(tag, channels, rate, bits, "");
+    return riff(format + chunk("data", data));
+}
+
+// The little-endian bytes of a PCM sample of `bytes` bytes (8-bit ones
+// stored with the offset of 128).
+inline std::string pcm_bytes(long value, int bytes) {
+    if (bytes == 1) value += 128;
+    std::string b;
+    for (int k = 0; k < bytes; k++) b += (char)((value >> (8 * k)) & 0xff);
+    return b;
+}
+
 // ---- The temporary folder ----
 
 struct TempFolder {

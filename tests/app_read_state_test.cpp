@@ -5,14 +5,19 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/spectrogram.h"
 #include "analysis/spectrogram_params.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/files_window.h"
 #include "app/layout.h"
+#include "app/waveform/waveform.h"
 #include "app/waveform/waveform_params.h"
 #include "platform/host_input.h"
+#include "spectrum/filter.h"
 #include "spectrum/spectrum_params.h"
+#include "spectrum/spectrum_plot.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -114,20 +119,138 @@ TEST_F(ReadStateTest, TheLaterOfTwoDataChunksDecides) {
     EXPECT_EQ(3u, sample_count);
 }
 
-TEST_F(ReadStateTest, AFailedReadKeepsTheFieldsAndLeavesItsFormat) {
-    read("good.wav", mono_8bit(100));
-    ASSERT_EQ(1, signal_loaded);
-    wf_segments->real_value = 42;
-    read("stereo.wav", riff(fmt_pcm(2, 22050, 16) + data_chunk(400)));
-    EXPECT_NE(std::string::npos, transcript.find("Stereo files are not supported\n"));
-    EXPECT_EQ(1, signal_loaded);
-    EXPECT_EQ(42.0, wf_segments->real_value);
-    EXPECT_EQ(127.0, wf_max_signal->real_value);
-    EXPECT_EQ(2, channels);
-    EXPECT_EQ(2, bytes_per_sample);
-    EXPECT_EQ(22050.0, sampling_rate);
-    EXPECT_EQ(200u, sample_count);
-    EXPECT_EQ(nullptr, wav_stream);
+TEST_F(ReadStateTest, AFailedReadLeavesNoSignalLoaded) {
+    // Each file fails after the walk has written some of its format.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* last_line;
+    } cases[] = {
+        {"ADPCM", riff(fmt_extra(2, 1, 22050, 4, u16(512) + u16(0)) + data_chunk(400)),
+         "Unsupported format\n"},
+        {"rate 0", riff(fmt_pcm(1, 0, 16) + data_chunk(400)),
+         "A sampling rate of 0 can't be analysed\n"},
+        {"no data chunk", riff(fmt_pcm(1, 22050, 16)), "Data chunk not found\n"},
+        {"not WAVE", "RIFF" + u32(4) + "AVI ", "Not a WAVE file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        read("good.wav", mono_8bit(100));
+        ASSERT_EQ(1, signal_loaded);
+        wf_segments->real_value = 42;
+        waveform_drawn = spectrogram_drawn = spectrum_drawn = 1;
+        transcript.clear();
+        read("bad.wav", c.bytes);
+        std::string last = c.last_line;
+        ASSERT_GE(transcript.size(), last.size());
+        EXPECT_EQ(last, transcript.substr(transcript.size() - last.size()));
+        EXPECT_EQ(0, signal_loaded);
+        EXPECT_EQ(0, channels);
+        EXPECT_EQ(0, bytes_per_sample);
+        EXPECT_EQ(0.0, sampling_rate);
+        EXPECT_EQ(0u, data_offset);
+        EXPECT_EQ(0u, sample_count);
+        EXPECT_FALSE(signal_file.known);
+        // The fields stay as the last good read left them; no plot is drawn.
+        EXPECT_EQ(42.0, wf_segments->real_value);
+        EXPECT_EQ(0, waveform_drawn + spectrogram_drawn + spectrum_drawn);
+        EXPECT_EQ(nullptr, wav_stream);
+    }
+}
+
+TEST_F(ReadStateTest, FilesThatCanNotBeAnalysedAsTheyClaim) {
+    // 16-bit mono at 8000 Hz; the data chunk's size, and the RIFF size, as given.
+    std::string fmt = fmt_pcm(1, 8000, 16);
+    auto file = [&](uint32_t riff_size, uint32_t data_size, size_t bytes_there) {
+        return "RIFF" + u32(riff_size) + "WAVE" + fmt + chunk_header("data", data_size) +
+               std::string(bytes_there, '\x01');
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        unsigned long samples;
+        const char* says;
+    } cases[] = {
+        {"4 GB promised, 1 kB there", file(0xFFFFFF00u, 0xFFFFFED0u, 1000), 500,
+         "Chunk ID: data; Size 4294966992\n  Only 1000 bytes of it are in the file: 500 "
+         "samples\nThe file f.wav is valid\n"},
+        {"RIFF size 0: to the end of the file", file(0, 600, 600), 300, "File size: 644 bytes\n"},
+        {"RIFF and data sizes 0: the data runs to the end", file(0, 0, 600), 300,
+         "Chunk ID: data; Size 600\nThe file f.wav is valid\n"},
+        {"a real empty data chunk", file(36, 0, 0), 0, "Chunk ID: data; Size 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        transcript.clear();
+        read("f.wav", c.bytes);
+        EXPECT_NE(std::string::npos, transcript.find(c.says)) << transcript;
+        EXPECT_EQ(1, signal_loaded);
+        EXPECT_EQ(c.samples, sample_count);
+        EXPECT_EQ((double)c.samples - 1, wf_segments->real_value);
+    }
+}
+
+// A plot, listing or filter run on a name that leads to another file than
+// the one read, or to that file changed since, draws and writes nothing.
+TEST_F(ReadStateTest, OnlyTheFileThatWasReadIsUsed) {
+    ASSERT_TRUE(folder.write("other.wav", mono_8bit(50)));
+    ASSERT_TRUE(folder.write("text.txt", "just some words, no sound at all"));
+    ASSERT_TRUE(folder.write("f.mul", "SR=8000 n 0"));
+    const struct {
+        const char* what;
+        const char* name;
+        bool change_the_read_file;
+    } cases[] = {
+        {"a text file", "text.txt", false},
+        {"another WAV file", "other.wav", false},
+        {"the file read, rewritten since", "read.wav", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        read("read.wav", mono_8bit(100));
+        ASSERT_EQ(1, signal_loaded);
+        if (c.change_the_read_file) {
+            ASSERT_TRUE(folder.write("read.wav", mono_8bit(120)));
+        }
+        std::snprintf(files_file_name->text, LABEL_SIZE, "%s", c.name);
+        std::snprintf(filter_input_file->text, LABEL_SIZE, "%s", c.name);
+        std::snprintf(filter_coefficients_file->text, LABEL_SIZE, "f.mul");
+        std::snprintf(filter_output_file->text, LABEL_SIZE, "out.wav");
+        std::string refusal = std::string("File ") + c.name + " has not been read: press Read\n";
+
+        transcript.clear();
+        EXPECT_FALSE(signal_ready());
+        EXPECT_EQ(refusal, transcript);
+
+        transcript.clear();
+        apply_filter(filter_apply);
+        EXPECT_NE(std::string::npos, transcript.find(refusal)) << transcript;
+        EXPECT_EQ(std::string::npos, transcript.find("saved")) << transcript;
+        std::string ignored;
+        EXPECT_FALSE(folder.read("out.wav", &ignored));
+
+        transcript.clear();
+        list_spectrum(sp_list);
+        EXPECT_EQ(refusal, transcript);
+
+        // Each plot says so and is not drawn.
+        const struct {
+            Procedure paint;
+            Widget* canvas;
+            const int* drawn;
+        } plots[] = {{paint_waveform, waveform_canvas, &waveform_drawn},
+                     {paint_spectrogram, spectrogram_canvas, &spectrogram_drawn},
+                     {paint_spectrum, spectrum_canvas, &spectrum_drawn}};
+        for (const auto& plot : plots) {
+            transcript.clear();
+            call_procedure(plot.paint, plot.canvas);
+            EXPECT_EQ(refusal, transcript);
+            EXPECT_EQ(0, *plot.drawn);
+        }
+    }
+    // Read again, the same name passes.
+    read("read.wav", mono_8bit(120));
+    EXPECT_TRUE(signal_ready());
 }
 
 TEST_F(ReadStateTest, RefusalsBeforeTheWalkKeepTheFilesWindowOpen) {

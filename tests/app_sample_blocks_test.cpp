@@ -1,8 +1,10 @@
 // The block reader of samples against the plain one: decode_samples_16
-// gives what decode_sample_16 gives sample by sample, and read_samples what
-// read_samples_reference reads one sample at a time, on random bytes of
-// every format, at random places and lengths, in files whose data chunk is
-// followed by other chunks, cut short, or of odd sizes.
+// gives what decode_sample_16 gives sample by sample, decode_frames_16 what
+// decode_frame_16 gives frame by frame, and read_samples what
+// read_samples_reference reads one frame at a time, on random bytes of
+// every format and channel count and for every channel choice, at random
+// places and lengths, in files whose data chunk is followed by other
+// chunks, cut short, or of odd sizes.
 #include "tests/app_fixture.h"
 
 #include <cfloat>
@@ -15,6 +17,7 @@
 
 #include "app/base/signal.h"
 #include "app/base/wav_chunks.h"
+#include "tests/vector_paths.h"
 
 namespace {
 
@@ -114,7 +117,9 @@ struct SampleMaker {
 
 const short UNTOUCHED = 0x5a5a;
 
-TEST(SampleBlocks, BlockDecodeGivesEachSamplesValue) {
+using SampleBlocksPath = VectorPathTest;
+
+TEST_P(SampleBlocksPath, BlockDecodeGivesEachSamplesValue) {
     SampleMaker make(20261223);
     for (const Format& f : DECODED) {
         for (int trial = 0; trial < 300; trial++) {
@@ -124,11 +129,39 @@ TEST(SampleBlocks, BlockDecodeGivesEachSamplesValue) {
             std::vector<unsigned char> bytes = make.samples(f, (size_t)count + 2);
             std::vector<short> fast((size_t)count + 16, UNTOUCHED),
                 plain((size_t)count + 16, UNTOUCHED);
-            decode_samples_16(bytes.data() + skew % f.width, f.width, f.format, fast.data(), count);
+            decode_samples_16_in_lanes(bytes.data() + skew % f.width, f.width, f.format,
+                                       fast.data(), count, lanes());
             for (int i = 0; i < count; i++)
                 plain[(size_t)i] = decode_sample_16(
                     bytes.data() + skew % f.width + (size_t)f.width * i, f.width, f.format);
-            ASSERT_EQ(plain, fast) << f.what << ", trial " << trial << ", " << count << " samples";
+            ASSERT_EQ(plain, fast) << vector_lanes_name(lanes()) << ", " << f.what << ", trial "
+                                   << trial << ", " << count << " samples";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SampleBlocksPath, VECTOR_PATHS);
+
+// Frames of 2 to 8 channels, for the mix and each channel, from any byte.
+TEST(SampleBlocks, BlockFrameDecodeGivesEachFramesValue) {
+    SampleMaker make(20270101);
+    for (const Format& f : DECODED) {
+        for (int trial = 0; trial < 200; trial++) {
+            int count = 2 + (int)make.below(SIGNAL_MAX_CHANNELS - 1);
+            int choice = (int)make.below((unsigned)count + 1);
+            // Up to about three runs of decoded samples.
+            int frames = make.length() / count;
+            int skew = (int)make.below(9) % f.width;
+            std::vector<unsigned char> bytes = make.samples(f, (size_t)(frames + 2) * count);
+            std::vector<short> fast((size_t)frames + 16, UNTOUCHED), plain(fast);
+            decode_frames_16(bytes.data() + skew, f.width, f.format, count, choice, fast.data(),
+                             frames);
+            for (int i = 0; i < frames; i++)
+                plain[(size_t)i] =
+                    decode_frame_16(bytes.data() + skew + (size_t)f.width * count * i, f.width,
+                                    f.format, count, choice);
+            ASSERT_EQ(plain, fast) << f.what << ", " << count << " channels, choice " << choice
+                                   << ", " << frames << " frames";
         }
     }
 }
@@ -151,36 +184,41 @@ TEST(SampleBlocks, WidthsThatHoldNoSampleDecodeToZeros) {
 
 void no_report(const char*, ...) {}
 
-// The "fmt " chunk of a mono file: plain PCM, float with an extra size of
-// 0, or WAVE_FORMAT_EXTENSIBLE with the format as its sub-format.
-std::string format_chunk(const Format& f, bool extensible) {
+// The "fmt " chunk of a file of `count` channels: plain PCM, float with an
+// extra size of 0, or WAVE_FORMAT_EXTENSIBLE with the format as its
+// sub-format.
+std::string format_chunk(const Format& f, unsigned count, bool extensible) {
     unsigned bits = 8 * (unsigned)f.width;
     unsigned tag = f.format == SAMPLE_FLOAT ? 3 : 1;
-    if (extensible) return fmt_extensible(1, 8000, bits, bits, 4, tag);
-    if (tag == 1) return fmt_pcm(1, 8000, bits);
-    return fmt_extra(3, 1, 8000, bits, "");
+    if (extensible) return fmt_extensible(count, 8000, bits, bits, 4, tag);
+    if (tag == 1) return fmt_pcm(count, 8000, bits);
+    return fmt_extra(3, count, 8000, bits, "");
 }
 
 std::string as_text(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Random files of every format read through both readers, in random
-// seeks and reads: the same count, the same values, nothing written past
-// them, and both streams left at the same place.
+// Random files of every format and channel count read through both
+// readers, for random channel choices, in random seeks and reads: the same
+// count, the same values, nothing written past them, and both streams left
+// at the same place.
 TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
     TempFolder folder;
     const std::string path = folder.file("f.wav");
     wav_report_sink = no_report;
     SampleMaker make(1968);
-    for (int trial = 0; trial < 120; trial++) {
+    for (int trial = 0; trial < 240; trial++) {
         const Format& f = DECODED[trial % 6];
         bool extensible = make.below(3) == 0;
-        // Data of any byte count, so the last sample may be cut.
+        // Mono files half the time.
+        unsigned channel_total = make.below(2) ? 1 : 2 + make.below(SIGNAL_MAX_CHANNELS - 1);
+        // Data of any byte count, so the last frame may be cut.
         size_t data_bytes = make.below(4) == 0 ? make.below(40) : make.below(30000);
         std::vector<unsigned char> data = make.samples(f, data_bytes / (size_t)f.width + 1);
         data.resize(data_bytes);
-        std::string file = format_chunk(f, extensible) + chunk("data", as_text(data));
+        std::string file =
+            format_chunk(f, channel_total, extensible) + chunk("data", as_text(data));
         // Chunks after the data, whose bytes a read past the data takes
         // as samples.
         if (make.below(2)) file += chunk("LIST", as_text(make.samples(f, make.below(3000))));
@@ -197,12 +235,15 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
         ASSERT_EQ(f.width, bytes_per_sample);
         ASSERT_EQ(f.format, sample_format);
         ASSERT_EQ(data_start, data_offset);
+        ASSERT_EQ(channel_total, channels);
 
         SampleStream fast, plain;
         fast.file = std::fopen(path.c_str(), "rb");
         plain.file = std::fopen(path.c_str(), "rb");
         ASSERT_TRUE(fast.file && plain.file);
         for (int step = 0; step < 12; step++) {
+            // Now and then a choice the file lacks, which reads the mix.
+            channel_choice = (int)make.below(channel_total + 2);
             if (step == 0 || make.below(3) != 0) {
                 // Anywhere from one sample before the data to well past the
                 // file's end.
@@ -223,6 +264,7 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
         close_samples(&fast);
         close_samples(&plain);
     }
+    channel_choice = CHANNEL_MIX;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the recording status.
 #include "tests/app_fixture.h"
 
-#include <SDL2/SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "tests/screen_fixture.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
@@ -224,23 +224,10 @@ TEST_F(SoundProgramsTest, ASoundFolderTooLongForThePathIsRefused) {
 // The palette index of every pixel of a rectangle of a PNG taken by a shot.
 std::string shot_pixels(const std::string& path, int x0, int y0, int x1, int y1) {
     std::string pixels;
-    SDL_Surface* image = IMG_Load(path.c_str());
-    if (!image) return pixels;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(image);
-    if (!rgb) return pixels;
+    RgbPicture shot;
+    if (!shot.load(path)) return pixels;
     for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            const Uint8* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
-            int found = -1;
-            for (int c = 0; c < 16 && found < 0; c++) {
-                const unsigned char* e = framebuffer.palette[c];
-                if (p[0] == e[0] * 255 / 63 && p[1] == e[1] * 255 / 63 && p[2] == e[2] * 255 / 63)
-                    found = c;
-            }
-            pixels += (char)found;
-        }
-    SDL_FreeSurface(rgb);
+        for (int x = x0; x <= x1; x++) pixels += (char)shot.colour(x, y);
     return pixels;
 }
 

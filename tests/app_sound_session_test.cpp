@@ -4,7 +4,6 @@
 #include "tests/app_fixture.h"
 #include "tests/sound_child.h"
 
-#include <SDL2/SDL_image.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "platform/framebuffer.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -28,19 +28,15 @@ const char* const START = "click 60 128\n";
 // How many pixels of a rectangle of a shot are not white, the list's
 // background (or, with red_only, are red).
 int ink(const std::string& path, int x0, int y0, int x1, int y1, bool red_only = false) {
-    SDL_Surface* image = IMG_Load(path.c_str());
-    if (!image) return -1;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(image);
-    if (!rgb) return -1;
+    RgbPicture shot;
+    if (!shot.load(path)) return -1;
     int n = 0;
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) {
-            const Uint8* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+            const unsigned char* p = shot.at(x, y);
             n += red_only ? p[0] > 100 && p[1] < 50 && p[2] < 50
                           : !(p[0] == 255 && p[1] == 255 && p[2] == 255);
         }
-    SDL_FreeSurface(rgb);
     return n;
 }
 

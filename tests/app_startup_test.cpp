@@ -2,8 +2,6 @@
 // builds, and the Options menu.
 #include "tests/app_fixture.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <string>
 
 #include "analysis/spectrogram_params.h"
@@ -16,6 +14,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "spectrum/spectrum_params.h"
+#include "tests/screen_fixture.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -24,27 +23,12 @@ namespace {
 // ---- The start-up screen, as a session shows it ----
 
 struct Shot {
-    SDL_Surface* rgb = nullptr;
-    ~Shot() {
-        if (rgb) SDL_FreeSurface(rgb);
-    }
-    bool load(const std::string& path) {
-        SDL_Surface* image = IMG_Load(path.c_str());
-        if (!image) return false;
-        rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(image);
-        return rgb != nullptr;
-    }
+    RgbPicture picture;
+    bool load(const std::string& path) { return picture.load(path); }
     // The BGI colour (0 to 15) whose standard RGB the pixel has, or -1.
     int colour(int x, int y) const {
-        const Uint8* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
         reset_palette();
-        for (int c = 0; c < 16; c++) {
-            const unsigned char* e = framebuffer.palette[c];
-            if (p[0] == e[0] * 255 / 63 && p[1] == e[1] * 255 / 63 && p[2] == e[2] * 255 / 63)
-                return c;
-        }
-        return -1;
+        return picture.colour(x, y);
     }
     int count(int c, int x0, int y0, int x1, int y1) const {
         int n = 0;
@@ -299,7 +283,7 @@ TEST_F(LayoutTest, FilterSignalCopiesTheFileName) {
 TEST_F(LayoutTest, SetMixerQuitAndNoChoice) {
     transcript.clear();
     set_transcript_sink(keep_transcript);
-    for (int nothing : {0, 11, -1}) {
+    for (int nothing : {0, 12, -1}) {
         options_menu->selected = nothing;
         options_menu_notify(options_menu);
     }

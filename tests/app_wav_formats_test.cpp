@@ -81,7 +81,7 @@ TEST(WavFormats, ReportAndVerdict) {
         {"stereo float", riff(fmt_extra(3, 2, 48000, 32, "") + chunk("data", floats)),
          "Chunk ID: fmt ; Size 18\n" + common_lines(FLOAT_TAG, 2, 32) +
              "  0 bytes of extra information\nChunk ID: data; Size 8\n"
-             "Stereo files are not supported\n"},
+             "The file f.wav is valid\n2 channels: the plots show their mix (C picks a channel)\n"},
         {"extensible PCM, 24 bits", riff(extensible(1, 24, 24, 4, 1) + chunk("data", "abcdef")),
          "Chunk ID: fmt ; Size 40\n" + common_lines(EXT_TAG, 1, 24) +
              "  22 bytes of extra information\n  24 valid bits per sample\n"
@@ -120,7 +120,8 @@ TEST(WavFormats, ReportAndVerdict) {
              "  22 bytes of extra information\n  16 valid bits per sample\n"
              "  Channel mask 00000003h\n"
              "  Sub-format 00000001-0000-0010-8000-00AA00389B71:  WAVE_FORMAT_PCM\n"
-             "Chunk ID: data; Size 4\nStereo files are not supported\n"},
+             "Chunk ID: data; Size 4\nThe file f.wav is valid\n"
+             "2 channels: the plots show their mix (C picks a channel)\n"},
         {"a float format followed by a PCM one: the later decides",
          riff(fmt_extra(3, 1, 48000, 64, "") + fmt_pcm(1, 48000, 16) + chunk("data", "abcd")),
          "Chunk ID: fmt ; Size 18\n" + common_lines(FLOAT_TAG, 1, 64) +

@@ -41,7 +41,7 @@ TEST(WavReport, TheBannerComesFirst) {
 }
 
 TEST(WavReport, EachRefusal) {
-    const std::string stereo_16 = riff(fmt_pcm(2, 22050, 16) + data_chunk(8));
+    const std::string nine_16 = riff(fmt_pcm(9, 22050, 16) + data_chunk(36));
     const struct {
         const char* what;
         std::string bytes;
@@ -54,11 +54,16 @@ TEST(WavReport, EachRefusal) {
         {"data before fmt", riff(data_chunk(4) + fmt_pcm(1, 11025, 8)),
          "Reading file f.wav:\nFile size: 48 bytes\nChunk ID: data; Size 4\n"
          "Format chunk not defined before data chunk\n"},
-        {"stereo 16-bit", stereo_16,
-         "Reading file f.wav:\nFile size: 52 bytes\nChunk ID: fmt ; Size 16\n"
-         "  Format tag 0001h:  WAVE_FORMAT_PCM\n  2 channels\n  22050 samples per second\n"
-         "  88200 average bytes per second\n  Block align 4\n  16 bits per sample\n"
-         "Chunk ID: data; Size 8\nStereo files are not supported\n"},
+        {"nine channels", nine_16,
+         "Reading file f.wav:\nFile size: 80 bytes\nChunk ID: fmt ; Size 16\n"
+         "  Format tag 0001h:  WAVE_FORMAT_PCM\n  9 channels\n  22050 samples per second\n"
+         "  396900 average bytes per second\n  Block align 18\n  16 bits per sample\n"
+         "Chunk ID: data; Size 36\nFiles of 9 channels are not supported\n"},
+        {"no channels", riff(chunk("fmt ", fmt_contents(1, 0, 8000, 16)) + data_chunk(4)),
+         "Reading file f.wav:\nFile size: 48 bytes\nChunk ID: fmt ; Size 16\n"
+         "  Format tag 0001h:  WAVE_FORMAT_PCM\n  0 channels\n  8000 samples per second\n"
+         "  0 average bytes per second\n  Block align 0\n  16 bits per sample\n"
+         "Chunk ID: data; Size 4\nFiles of 0 channels are not supported\n"},
         {"fewer than 8 bits", riff(chunk("fmt ", fmt_contents(1, 1, 11025, 4)) + data_chunk(4)),
          "Reading file f.wav:\nFile size: 48 bytes\nChunk ID: fmt ; Size 16\n"
          "  Format tag 0001h:  WAVE_FORMAT_PCM\n  1 channels\n  11025 samples per second\n"
@@ -73,6 +78,28 @@ TEST(WavReport, EachRefusal) {
          "Reading file f.wav:\nFile size: 36 bytes\n" + PCM_8BIT_LINES + "Data chunk not found\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, report("f.wav", c.bytes)) << c.what;
+}
+
+// Files of 2 to 8 channels are valid, and a line after the verdict says
+// that the plots show their mix.
+TEST(WavReport, MultiChannelFilesAreValid) {
+    const struct { unsigned channels, bits; } cases[] = {{2, 16}, {2, 8}, {6, 24}, {8, 32}};
+    for (const auto& c : cases) {
+        unsigned align = c.channels * c.bits / 8;
+        std::string output =
+            report("f.wav", riff(fmt_pcm(c.channels, 8000, c.bits) + data_chunk(3 * align)));
+        std::string channels = std::to_string(c.channels);
+        EXPECT_EQ("Reading file f.wav:\nFile size: " + std::to_string(44 + 3 * align) +
+                      " bytes\nChunk ID: fmt ; Size 16\n  Format tag 0001h:  WAVE_FORMAT_PCM\n  " +
+                      channels + " channels\n  8000 samples per second\n  " +
+                      std::to_string(8000 * align) + " average bytes per second\n  Block align " +
+                      std::to_string(align) + "\n  " + std::to_string(c.bits) +
+                      " bits per sample\nChunk ID: data; Size " + std::to_string(3 * align) +
+                      "\nThe file f.wav is valid\n" + channels +
+                      " channels: the plots show their mix (C picks a channel)\n",
+                  output)
+            << channels << " channels of " << c.bits << " bits";
+    }
 }
 
 TEST(WavReport, AMissingFileIsNamedAndNothingElse) {
@@ -103,6 +130,13 @@ TEST(WavReport, ChunkEdgeCases) {
          "  11025 samples per second\n  22050 average bytes per second\n  Block align 2\n"
          "  8 bits per sample\n" +
              PCM_8BIT_LINES + "Chunk ID: data; Size 2\nThe file f.wav is valid\n"},
+        {"two fmt chunks: a later stereo one decides",
+         riff(fmt_pcm(1, 11025, 8) + fmt_pcm(2, 11025, 8) + data_chunk(2)),
+         PCM_8BIT_LINES +
+             "Chunk ID: fmt ; Size 16\n  Format tag 0001h:  WAVE_FORMAT_PCM\n  2 channels\n"
+             "  11025 samples per second\n  22050 average bytes per second\n  Block align 2\n"
+             "  8 bits per sample\nChunk ID: data; Size 2\nThe file f.wav is valid\n"
+             "2 channels: the plots show their mix (C picks a channel)\n"},
         {"tag 0055h", riff(fmt_0055 + data_chunk(2)),
          "Chunk ID: fmt ; Size 18\n  Format tag 0055h:  WAVE_FORMAT_UNKNOWN\n  1 channels\n"
          "  8000 samples per second\n  8000 average bytes per second\n  Block align 1\n"
@@ -176,9 +210,10 @@ TEST(WavReport, TruncatedFilesAndWrappingSizesEnd) {
          "RIFF" + u32(0xfffffff0u) + "WAVE" + fmt + chunk_header("junk", 0xfffffff0u) +
              std::string(16, 'j'),
          "Chunk ID: junk; Size 4294967280\nWarning: Unknown chunk\nData chunk not found\n"},
-        {"data chunk larger than the file is read as far as it goes",
+        {"data chunk larger than the file counts the samples that are there",
          "RIFF" + u32(100000) + "WAVE" + fmt + chunk_header("data", 50000) + std::string(10, 'd'),
-         "Chunk ID: data; Size 50000\nThe file f.wav is valid\n"},
+         "Chunk ID: data; Size 50000\n  Only 10 bytes of it are in the file: 10 samples\n"
+         "The file f.wav is valid\n"},
     };
     for (const auto& c : cases) {
         int status = -1;

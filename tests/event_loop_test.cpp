@@ -21,6 +21,7 @@ struct Seen {
 
 std::vector<Seen> seen;
 int merge_trigger = 0;  // on this event code, press and move within one poll
+int paint_trigger = 0;  // on this event code, move and type as during a paint
 
 void record(const char* where) {
     seen.push_back({event_code, pointer_x, pointer_y, where});
@@ -29,6 +30,14 @@ void record(const char* where) {
         merge_trigger = 0;
         host_input.buttons = 1;
         host_input.pointer_x += 7;
+    }
+    // A long paint polls nothing: the window system moves the pointer and a
+    // key arrives, and the loop is next asked for an event only after it.
+    if (paint_trigger && event_code == paint_trigger) {
+        paint_trigger = 0;
+        host_input.pointer_x = 30;
+        host_input.pointer_y = 50;
+        host_push_key(45, 'x');
     }
 }
 void canvas_event(Widget*) { record("canvas"); }
@@ -77,6 +86,11 @@ TEST(EventLoop, MouseEventCodes) {
         {"shift makes a press middle", "shift on\ndown left\nup left\nshift off", {1004, 1040}},
         {"caps lock makes a press middle", "caps on\ndown right\nup right\ncaps off", {1004, 1040}},
         {"a key", "key a\nkey Home\nkey Ctrl+R", {'a', 2071, 18}},
+        // One event a notch, after the motion the wheel line makes.
+        {"the wheel up", "wheel 100 100 2", {256, EV_WHEEL_UP, EV_WHEEL_UP}},
+        {"the wheel down where the pointer is",
+         "move 100 100\nwheel 100 100 -1",
+         {256, EV_WHEEL_DOWN}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(frame, c.steps), c.codes) << c.name;
 }
@@ -91,6 +105,38 @@ TEST(EventLoop, APressAndAMoveInOnePollNeverMerge) {
     std::vector<int> codes =
         run(frame, "move 100 100\nshift off\nshift off\nmove 130 100\nup left");
     EXPECT_EQ(codes, (std::vector<int>{256, 1001, 257, 1010}));
+}
+
+static std::vector<std::string> drops;
+static void keep_drop(Widget*) { drops.push_back(dropped_file); }
+
+TEST(EventLoop, DroppedFilesGoToTheDropProcedureAndNoWidget) {
+    init_toolkit(0, 0);
+    Widget* frame = make_full_screen_frame();
+    file_drop_proc = keep_drop;
+    drops.clear();
+    std::vector<int> codes = run(frame, "drop a.wav\ndrop /b c/d.wav\nkey x");
+    file_drop_proc = nullptr;
+    EXPECT_EQ(codes, (std::vector<int>{'x'}));
+    EXPECT_EQ(drops, (std::vector<std::string>{"a.wav", "/b c/d.wav"}));
+}
+
+static int taken_keys = 0;
+static int take_f1(Widget*) {
+    if (event_code != EV_EXTENDED_KEY + 59) return 0;
+    taken_keys++;
+    return 1;
+}
+
+TEST(EventLoop, TheGlobalKeyProcedureSeesKeysFirst) {
+    init_toolkit(0, 0);
+    Widget* frame = make_full_screen_frame();
+    global_key_proc = take_f1;
+    taken_keys = 0;
+    std::vector<int> codes = run(frame, "key F1\nkey a\nkey F1");
+    global_key_proc = nullptr;
+    EXPECT_EQ(codes, (std::vector<int>{'a'}));
+    EXPECT_EQ(2, taken_keys);
 }
 
 TEST(EventLoop, KeysGoToWhatLiesUnderThePointer) {
@@ -108,6 +154,33 @@ TEST(EventLoop, KeysGoToWhatLiesUnderThePointer) {
     std::vector<std::pair<int, std::string>> expected = {
         {'b', "frame"}, {'c', "canvas"}, {'q', "canvas"}};
     EXPECT_EQ(keys, expected);
+}
+
+// The key that ends a paint goes to what lies under the pointer when the
+// key comes, not where the paint began; taking the new position is no
+// motion event.
+TEST(EventLoop, AKeyAfterAPaintGoesWhereThePointerIsNow) {
+    init_toolkit(0, 0);
+    Widget* frame = create_widget(nullptr, WK_FRAME, ATTR_X, 10, ATTR_Y, 10, ATTR_WIDTH, 200,
+                                  ATTR_HEIGHT, 200, ATTR_EVENT_PROC, frame_event, 0);
+    create_widget(frame, WK_CANVAS, ATTR_WIDTH, 50, ATTR_HEIGHT, 50, ATTR_CANVAS_FILL_WIDTH, 0,
+                  ATTR_CANVAS_FILL_HEIGHT, 0, ATTR_EVENT_PROC, canvas_event, 0);
+    paint_trigger = 'p';
+    // p over the frame's empty area starts the "paint"; x comes with the
+    // pointer over the canvas at (30, 50).
+    run(frame, "move 150 150\nkey p");
+    std::vector<Seen> after;
+    bool painted = false;
+    for (const Seen& s : seen) {
+        if (painted) after.push_back(s);
+        painted = painted || s.code == 'p';
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].code, 'x');
+    EXPECT_STREQ(after[0].where, "canvas");
+    EXPECT_EQ(after[0].x, 30);
+    EXPECT_EQ(after[0].y, 50);
+    for (const Seen& s : after) EXPECT_NE(s.code, EV_MOTION) << "the new position made a motion";
 }
 
 TEST(EventLoop, KeyboardPointer) {

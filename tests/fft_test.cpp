@@ -1,6 +1,7 @@
 #include "analysis/kernel/fft.h"
 #include "analysis/kernel/hartley.h"
 #include "analysis/kernel/twiddle.h"
+#include "tests/vector_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -210,12 +211,13 @@ TEST(Fht, SameBitsAsThePlainAlgorithmAtAnyAlignment) {
     }
 }
 
-TEST(Fht, EveryLaneWidthGivesThePlainBits) {
-    // The processor picks the width for fht and real_fft; each width must
-    // agree with the plain form, with and without the fold.
-    std::vector<int> widths = {2};
-    if (quad_lanes_available()) widths.push_back(4);
-    for (int lanes : widths) {
+using FhtPath = VectorPathTest;
+
+TEST_P(FhtPath, GivesThePlainBits) {
+    // The processor picks the width for fht and real_fft; each width it has
+    // must agree with the plain form, with and without the fold.
+    {
+        const int lanes = this->lanes();
         for (int n = 4; n <= FFT_MAX_LENGTH; n *= 2) {
             for (bool fold : {false, true}) {
                 const std::vector<double> x = random_block(n, 900u + n);
@@ -231,13 +233,15 @@ TEST(Fht, EveryLaneWidthGivesThePlainBits) {
                     std::copy(x.begin(), x.end(), block.begin() + offset);
                     hartley_transform_in_lanes(block.data() + offset, n, fold, lanes);
                     ASSERT_EQ(std::vector<double>(block.begin() + offset, block.end()), want)
-                        << "lanes " << lanes << ", n = " << n << ", fold " << fold << ", offset "
-                        << offset;
+                        << vector_lanes_name(lanes) << ", n = " << n << ", fold " << fold
+                        << ", offset " << offset;
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FhtPath, VECTOR_PATHS);
 
 TEST(Fht, SmallLengthsExactAndInBounds) {
     // 1 and 2 use the plain sums; 4 and 8 only a first pass; 16 and 32 a

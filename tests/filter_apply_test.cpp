@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "biquad_reference.h"
@@ -52,8 +53,10 @@ void write_text(const std::string& path, const std::string& text) {
     f << text;
 }
 
-// A mono PCM file with a 44-byte header.
-void write_wav(const std::string& path, int width, const std::vector<long>& samples) {
+// A PCM file with a 44-byte header: mono, or `channels` channels whose
+// samples are given frame after frame.
+void write_wav(const std::string& path, int width, const std::vector<long>& samples,
+               int channels = 1) {
     Bytes b;
     unsigned long data = samples.size() * width;
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
@@ -61,10 +64,10 @@ void write_wav(const std::string& path, int width, const std::vector<long>& samp
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put_le(&b, 16, 4);
     put_le(&b, 1, 2);
-    put_le(&b, 1, 2);
+    put_le(&b, channels, 2);
     put_le(&b, 8000, 4);
-    put_le(&b, 8000 * width, 4);
-    put_le(&b, width, 2);
+    put_le(&b, 8000 * width * channels, 4);
+    put_le(&b, width * channels, 2);
     put_le(&b, 8 * width, 2);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put_le(&b, data, 4);
@@ -109,10 +112,14 @@ struct FilterApply : ::testing::Test {
         fs::remove_all(folder);
     }
 
-    // The last good read was of `name`: width, 44-byte header, `count`
-    // samples; the range is the whole signal.
-    void loaded(const char* name, int width, unsigned long count) {
+    // The last good read was of `name`, as it is now: width, 44-byte header,
+    // `count` samples; the range is the whole signal.
+    void loaded(const char* name, int width, unsigned long count, int channel_total = 1,
+                int choice = CHANNEL_MIX) {
         signal_loaded = 1;
+        signal_file = identity_of_name(name);
+        channels = (unsigned short)channel_total;
+        channel_choice = choice;
         bytes_per_sample = (unsigned short)width;
         data_offset = 44;
         sample_count = count;
@@ -180,6 +187,51 @@ TEST_F(FilterApply, AGoodRunPrintsItsReportAndWritesTheFilteredRange) {
         reference_16(std::vector<long>(samples.begin() + 100, samples.begin() + 300));
     for (size_t i = 0; i < expected.size(); i++) ASSERT_EQ(sample_16(out, i), expected[i]) << i;
     EXPECT_EQ(files(), (std::set<std::string>{"in.wav", "f.mul", "out.wav"}));
+}
+
+// A file of several channels is filtered as the plots show it, the mix or
+// one channel, into a mono file.
+TEST_F(FilterApply, OneChannelOrTheMixIntoAMonoFile) {
+    std::vector<long> frames;  // three channels
+    for (int i = 0; i < 300; i++)
+        for (int c = 0; c < 3; c++) frames.push_back((long)(20000 * std::sin(i * 0.05 * (c + 1))));
+    write_wav("in3.wav", 2, frames, 3);
+    write_text("f.mul", TWO_SECTIONS);
+    for (int choice = CHANNEL_MIX; choice <= 3; choice++) {
+        SCOPED_TRACE(choice);
+        loaded("in3.wav", 2, 300, 3, choice);
+        filter_first_sample->real_value = 51;
+        filter_segments->real_value = 199;
+        EXPECT_NE(apply().find("Filtered sample saved as out.wav\n"), std::string::npos);
+        Bytes out = read_file("out.wav");
+        ASSERT_EQ(out.size(), 44u + 400);
+        EXPECT_EQ(1, out[22] | (out[23] << 8));  // one channel
+        EXPECT_EQ(2, out[32] | (out[33] << 8));  // block align
+        std::vector<long> x;
+        for (int i = 50; i < 250; i++) {
+            const long* f = &frames[(size_t)i * 3];
+            x.push_back(choice ? f[choice - 1] : 0);
+        }
+        std::vector<long> expected;
+        if (choice) {
+            expected = reference_16(x);
+        } else {
+            // The mix is the mean, not rounded to a whole sample.
+            const std::vector<std::vector<double>> rows = {{0.3, 0.2, 0.9, 0.4, 0.7, -0.25},
+                                                           {0.6, 0.05, 0.3, 1.1, -0.8, -1.3}};
+            std::vector<double> mean;
+            for (int i = 50; i < 250; i++) {
+                const long* f = &frames[(size_t)i * 3];
+                mean.push_back((double)(f[0] + f[1] + f[2]) / 3);
+            }
+            for (double y : reference_cascade(rows, mean))
+                expected.push_back((long)(y > 32767 ? 32767 : y < -32767 ? -32767 : y));
+        }
+        for (size_t i = 0; i < expected.size(); i++) ASSERT_EQ(sample_16(out, i), expected[i]) << i;
+        std::remove("out.wav");
+    }
+    channels = 1;
+    channel_choice = CHANNEL_MIX;
 }
 
 TEST_F(FilterApply, CountsAndSpecialSections) {
@@ -317,6 +369,13 @@ TEST_F(FilterApply, RefusalsPrintTheirMessageAndWriteNothing) {
     set_fields("in.wav", "none.mul", "out.wav", 1, 2);
     EXPECT_EQ(apply(), "Read the input file first, for verification\n");
     signal_loaded = 1;
+
+    // A refused read of a file of nine channels leaves its count behind.
+    channels = 9;
+    set_fields("in.wav", "f.mul", "out.wav", 1, 2);
+    EXPECT_EQ(apply(), report + "Only files of 1 to 8 channels can be filtered\n");
+    EXPECT_EQ(files(), before);
+    channels = 1;
 }
 
 // Names are compared as the files they lead to: two names alike in their

@@ -9,6 +9,7 @@
 
 #include "biquad_reference.h"
 #include "spectrum/kernel/biquad_cascade.h"
+#include "tests/vector_paths.h"
 
 namespace {
 
@@ -44,14 +45,17 @@ bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; 
 
 }  // namespace
 
-TEST(BiquadCascade, BlocksAndSamplesMatchTheEquationsBitForBit) {
+using BiquadCascadePath = VectorPathTest;
+
+TEST_P(BiquadCascadePath, BlocksAndSamplesMatchTheEquationsBitForBit) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> sample(-32768.0, 32767.0);
     std::vector<double> input(3000);
     for (double& x : input) x = std::floor(sample(rng));
-    // Block lengths around the wavefront widths (pairs of up to ten
-    // sections) and a long one.
-    const int block_lengths[] = {1, 2, 9, 10, 11, 19, 20, 21, 1500};
+    // Block lengths around the wavefront widths (up to 32 sections) and a
+    // long one.
+    const int block_lengths[] = {1, 2, 9, 10, 11, 19, 20, 21, 31, 32, 33, 1500};
+    const int lengths = sizeof block_lengths / sizeof block_lengths[0];
 
     for (int count = 0; count <= MAX_BIQUADS; count++) {
         std::vector<Section> sections;
@@ -69,19 +73,22 @@ TEST(BiquadCascade, BlocksAndSamplesMatchTheEquationsBitForBit) {
         std::vector<double> x = input;
         size_t at = 0;
         for (int k = 0; at < x.size(); k++) {
-            int n = block_lengths[k % 9];
+            int n = block_lengths[k % lengths];
             if (at + n > x.size()) n = (int)(x.size() - at);
-            filter_block(&blocks, x.data() + at, n);
+            filter_block_in_lanes(&blocks, x.data() + at, n, lanes());
             at += n;
         }
         for (size_t j = 0; j < x.size(); j++)
-            ASSERT_TRUE(same_bits(x[j], expected[j])) << count << " sections, sample " << j;
+            ASSERT_TRUE(same_bits(x[j], expected[j]))
+                << vector_lanes_name(lanes()) << ", " << count << " sections, sample " << j;
         for (int i = 0; i < count; i++) {
             EXPECT_TRUE(same_bits(blocks.sections[i].s1, ref[i].s1));
             EXPECT_TRUE(same_bits(blocks.sections[i].s2, ref[i].s2));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, BiquadCascadePath, VECTOR_PATHS);
 
 // One section is the filter
 //   Y/X = -(H (z-1)^2 + A B (z-1) + A C L) / ((z-1)^2 + A F (z-1) + A C),

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "platform/host_input.h"
@@ -31,6 +32,7 @@ TEST(FilterRange, TheLastSampleIsTheTruncatedSum) {
     ASSERT_TRUE(folder.write("f.mul", "SR=8000 n 0"));
     CurrentFolder here(folder);
     signal_loaded = 1;
+    signal_file = identity_of_name("in.wav");
     sample_format = SAMPLE_PCM;
     bytes_per_sample = 2;
     data_offset = 44;

@@ -42,7 +42,7 @@ long stored(const Bytes& file, int width, size_t i) {
 
 // The reference's value as the file should hold it.
 long expected_stored(double y, int width) {
-    double m = width == 1 ? 127.0 : 32767.0;
+    double m = (double)((1UL << (8 * width - 1)) - 1);
     if (y > m)
         y = m;
     else if (y < -m)
@@ -226,4 +226,67 @@ TEST(FilterStream, AFailedWriteIsReported) {
     EXPECT_EQ(filter_stream(in, out, layout, 1, 3, &none), FILTER_STREAM_WRITE_ERROR);
     std::fclose(in);
     std::fclose(out);
+}
+
+// A file of several channels gives a mono output of one channel or of the
+// channels' mean, filtered as the equations give, for every width; samples
+// before the file's start (counted in frames) are zeros.
+TEST(FilterStream, OneChannelOrTheMixOfSeveral) {
+    const struct { int width, channels; } layouts[] = {{1, 2}, {2, 2}, {2, 6}, {3, 8}, {4, 3}};
+    for (const auto& l : layouts) {
+        long top = (long)((1UL << (8 * l.width - 1)) - 1);
+        std::vector<long> samples;  // frame after frame
+        const int frames = 700;
+        for (int i = 0; i < frames; i++)
+            for (int c = 0; c < l.channels; c++)
+                samples.push_back((long)(top * 0.7 * std::sin(i * 0.05 * (c + 1) + c)) - c);
+        for (int choice = 0; choice <= l.channels; choice++) {
+            SCOPED_TRACE(std::to_string(l.width) + " bytes, " + std::to_string(l.channels) +
+                         " channels, choice " + std::to_string(choice));
+            // The data at the file's first byte, so frames -2 .. 0 lie
+            // before the file.
+            FILE* in = file_with(input_file(0, l.width, samples));
+            FILE* out = tmpfile();
+            ASSERT_TRUE(in && out);
+            Cascade cascade = make_cascade(TWO_SECTIONS);
+            SampleLayout layout = {l.width, 0, 8000.0, l.channels, choice};
+            ASSERT_EQ(filter_stream(in, out, layout, -2, 600, &cascade), FILTER_STREAM_OK);
+            Bytes file = contents(out);
+            ASSERT_EQ(file.size(), 44u + 600 * l.width + (600 * l.width & 1));
+            EXPECT_EQ(1, file[22]);  // a mono header
+            std::vector<double> x(3, 0.0);
+            for (int i = 0; i < 597; i++) {
+                const long* f = samples.data() + (size_t)i * l.channels;
+                if (choice > 0) {
+                    x.push_back((double)f[choice - 1]);
+                } else {
+                    long long sum = 0;
+                    for (int c = 0; c < l.channels; c++) sum += f[c];
+                    x.push_back((double)sum / l.channels);
+                }
+            }
+            std::vector<double> y = reference(TWO_SECTIONS, x);
+            for (size_t i = 0; i < y.size(); i++)
+                ASSERT_EQ(stored(file, l.width, i), expected_stored(y[i], l.width)) << i;
+            std::fclose(in);
+            std::fclose(out);
+        }
+    }
+}
+
+// A channel count the block buffer can't hold is refused before anything
+// is written.
+TEST(FilterStream, ChannelCountsBeyondTheLimitAreRefused) {
+    for (int channels : {0, -1, FILTER_MAX_CHANNELS + 1, 70000}) {
+        FILE* in = file_with(input_file(44, 2, {1, 2, 3, 4}));
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade none{};
+        SampleLayout layout = {2, 44, 8000.0, channels, 0};
+        EXPECT_EQ(filter_stream(in, out, layout, 1, 2, &none), FILTER_STREAM_READ_ERROR)
+            << channels;
+        EXPECT_TRUE(contents(out).empty()) << channels;
+        std::fclose(in);
+        std::fclose(out);
+    }
 }

@@ -1,6 +1,5 @@
 // Pop-up menus driven by scripted input: each pointer poll takes one step,
 // so a script spells out exactly what the mouse does while the menu tracks.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "screen_fixture.h"
 #include "script_guard.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
@@ -178,23 +178,6 @@ TEST_F(MenuTest, ATitleLongerThanTheItemsSetsTheWidth) {
     EXPECT_EQ(wide->selected, 1);
 }
 
-// The screen as a shot step saved it mid-pop-up, as colour numbers.
-static bool load_shot(const std::string& path, std::vector<unsigned char>* pixels) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return false;
-    bool indexed = surface->format->BitsPerPixel == 8 && surface->w == SCREEN_WIDTH &&
-                   surface->h == SCREEN_HEIGHT;
-    if (indexed) {
-        pixels->resize(SCREEN_WIDTH * SCREEN_HEIGHT);
-        for (int y = 0; y < SCREEN_HEIGHT; y++)
-            std::memcpy(&(*pixels)[y * SCREEN_WIDTH],
-                        static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
-                        SCREEN_WIDTH);
-    }
-    SDL_FreeSurface(surface);
-    return indexed;
-}
-
 // How many pixels of colour c lie in the rectangle (inclusive).
 static int count_in(const std::vector<unsigned char>& p, int c, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -210,7 +193,7 @@ TEST_F(MenuTest, DrawsPanelTitleItemsAndHighlight) {
                               "\ndown middle\nup middle\n"),
               SPARE_COUNT);
     std::vector<unsigned char> p;
-    ASSERT_TRUE(load_shot(shot, &p));
+    ASSERT_TRUE(load_indexed_shot(shot, &p));
     std::remove(shot.c_str());
     auto at = [&](int x, int y) { return (int)p[y * SCREEN_WIDTH + x]; };
     // Panel (100, 100) to (160, 140): lit top-left, dark bottom-right, the

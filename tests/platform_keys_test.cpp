@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "platform/expect.h"
 #include "platform/host_input.h"
 #include "platform/key_translation.h"
 
@@ -130,6 +131,16 @@ TEST(BiosKeyboard, AFullBufferDropsNewKeys) {
     for (int i = 0; i < KEY_BUFFER_SIZE; i++) ASSERT_TRUE(host_pop_key(&word));
     EXPECT_EQ('1' + (KEY_BUFFER_SIZE - 1) % 9, word & 0xff);
     EXPECT_FALSE(host_pop_key(&word));
+}
+
+// A key word holds a byte of scan code and a byte of character; anything
+// wider is a caller's mistake, which the debug and sanitizer builds stop at.
+TEST(HostKeys, AScanCodeOutOfRangeAborts) {
+    if (!EXPECT_ACTIVE) GTEST_SKIP() << "the checks are off in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(host_push_key(256, 0), "host_input.cpp:[0-9]+: expected scan_code");
+    EXPECT_DEATH(host_push_key(-1, 'a'), "host_input.cpp:[0-9]+: expected scan_code");
+    EXPECT_DEATH(host_push_key(30, 300), "host_input.cpp:[0-9]+: expected character");
 }
 
 TEST(HostKeys, TakingAKeyLeavesTheOthersInOrder) {

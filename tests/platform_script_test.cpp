@@ -2,14 +2,15 @@
 // input, one step per poll.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_image.h>
-
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -38,10 +39,15 @@ TEST(Script, LinesAndTheirStepCounts) {
         {"type hello world", 11},
         {"type # not a comment", 15},
         {"shift on", 1},
+        {"ctrl on", 1},
         {"caps off", 1},
         {"scroll on", 1},
         {"shot screen.png", 1},
         {"quit", 1},
+        {"wheel 10 20 3", 2},
+        {"wheel 10 20 -1000", 2},
+        {"drop my file.wav", 1},
+        {"drop /a/b.wav  # part of the name", 1},
         {"move 640 0", -1},
         {"move -1 0", -1},
         {"move 10", -1},
@@ -61,6 +67,12 @@ TEST(Script, LinesAndTheirStepCounts) {
         {"shot", -1},
         {"quit now", -1},
         {"jump 1 2", -1},
+        {"wheel 10 20", -1},
+        {"wheel 10 20 0", -1},
+        {"wheel 10 20 1001", -1},
+        {"wheel 640 0 1", -1},
+        {"drop", -1},
+        {"drop   ", -1},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -134,11 +146,69 @@ TEST(Script, NamedKeysGiveTheirScanCodes) {
     }
 }
 
+TEST(Script, WheelMovesThenAddsItsNotches) {
+    std::string error;
+    ASSERT_TRUE(script_load("wheel 30 40 -3\nwheel 30 40 5\n", &error));
+    host_input.wheel = 0;
+    input_poll();
+    EXPECT_EQ(30, host_input.pointer_x);
+    EXPECT_EQ(40, host_input.pointer_y);
+    EXPECT_EQ(0, host_input.wheel);
+    input_poll();
+    EXPECT_EQ(-3, host_input.wheel);
+    input_poll();
+    input_poll();
+    EXPECT_EQ(2, host_input.wheel);
+    EXPECT_EQ(2, mouse_read_wheel());
+    EXPECT_EQ(0, host_input.wheel);
+}
+
+// A trackpad scrolls in fractions of a notch; they add up to whole notches.
+TEST(Wheel, FractionsAddUpToNotches) {
+    const struct {
+        const char* what;
+        std::vector<float> amounts;
+        std::vector<int> notches;
+    } cases[] = {
+        {"whole notches", {1, 3, -2}, {1, 3, -2}},
+        {"ten tenths",
+         {.1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"halves down", {-.5f, -.5f, -.5f}, {0, -1, 0}},
+        {"the rest is kept", {.6f, .6f, .6f, .2f}, {0, 1, 0, 1}},
+        {"back before a notch", {.7f, -.7f, .5f}, {0, 0, 0}},
+        {"a notch and a half", {1.5f, .5f}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        float fraction = 0;
+        std::vector<int> got;
+        for (float amount : c.amounts) got.push_back(wheel_notches(&fraction, amount));
+        EXPECT_EQ(c.notches, got) << c.what;
+    }
+}
+
+TEST(Script, DroppedFilesAreTakenInOrderWithTheirBlanks) {
+    std::string error;
+    ASSERT_TRUE(script_load("drop  first file.wav \ndrop /b/second.wav\n", &error));
+    input_poll();
+    input_poll();
+    std::string path;
+    ASSERT_TRUE(host_take_dropped_file(&path));
+    EXPECT_EQ("first file.wav", path);
+    ASSERT_TRUE(host_take_dropped_file(&path));
+    EXPECT_EQ("/b/second.wav", path);
+    EXPECT_FALSE(host_take_dropped_file(&path));
+}
+
 TEST(Script, ShiftFlags) {
     std::string error;
-    ASSERT_TRUE(script_load("shift on\ncaps on\nscroll on\nshift off\n", &error));
-    const int expected[] = {SHIFT_LEFT, SHIFT_LEFT | SHIFT_CAPS_LOCK,
+    ASSERT_TRUE(
+        script_load("shift on\ncaps on\nscroll on\nshift off\nctrl on\nctrl off\n", &error));
+    const int expected[] = {SHIFT_LEFT,
+                            SHIFT_LEFT | SHIFT_CAPS_LOCK,
                             SHIFT_LEFT | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
+                            SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
+                            SHIFT_CTRL | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
                             SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK};
     for (int flags : expected) {
         input_poll();
@@ -200,10 +270,9 @@ TEST(Script, ShotWritesTheScreen) {
     std::string error;
     ASSERT_TRUE(script_load("shot " + path + "\n", &error));
     input_poll();
-    SDL_Surface* image = IMG_Load(path.c_str());
-    ASSERT_NE(nullptr, image);
-    EXPECT_EQ(SCREEN_WIDTH, image->w);
-    SDL_FreeSurface(image);
+    RgbPicture shot;
+    ASSERT_TRUE(shot.load(path));
+    EXPECT_EQ(SCREEN_WIDTH, shot.width);
     std::remove(path.c_str());
 }
 

@@ -2,34 +2,16 @@
 // run again must show exactly the picture kept in docs/.
 #include "tests/app_fixture.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/screen_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The picture as rows of RGB bytes; empty when it cannot be read.
-std::vector<unsigned char> rgb_pixels(const std::string& path, int* width, int* height) {
-    std::vector<unsigned char> pixels;
-    SDL_Surface* image = IMG_Load(path.c_str());
-    if (!image) return pixels;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(image);
-    if (!rgb) return pixels;
-    *width = rgb->w;
-    *height = rgb->h;
-    for (int y = 0; y < rgb->h; y++) {
-        const unsigned char* row = static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch;
-        pixels.insert(pixels.end(), row, row + 3 * rgb->w);
-    }
-    SDL_FreeSurface(rgb);
-    return pixels;
-}
 
 std::vector<fs::path> tours() {
     std::vector<fs::path> found;
@@ -61,13 +43,12 @@ TEST(ReadmePictures, EachIsWhatItsSessionShowsNow) {
         int status = -1;
         run_session(folder, script, &status);
         EXPECT_EQ(0, status);
-        int w = 0, h = 0, kept_w = 0, kept_h = 0;
-        std::vector<unsigned char> now = rgb_pixels(folder.file(name + ".png"), &w, &h);
-        std::vector<unsigned char> kept =
-            rgb_pixels(SONOLYX_SOURCE_DIR "/docs/" + name + ".png", &kept_w, &kept_h);
-        ASSERT_FALSE(now.empty()) << "the session took no picture " << name << ".png";
-        ASSERT_FALSE(kept.empty()) << "docs/" << name << ".png is missing";
-        EXPECT_TRUE(w == kept_w && h == kept_h && now == kept)
+        RgbPicture now, kept;
+        now.load(folder.file(name + ".png"));
+        kept.load(SONOLYX_SOURCE_DIR "/docs/" + name + ".png");
+        ASSERT_FALSE(now.rgb.empty()) << "the session took no picture " << name << ".png";
+        ASSERT_FALSE(kept.rgb.empty()) << "docs/" << name << ".png is missing";
+        EXPECT_TRUE(now.width == kept.width && now.height == kept.height && now.rgb == kept.rgb)
             << "docs/" << name << ".png is not what the program shows now: "
             << "run scripts/readme-pictures.sh and commit the pictures";
     }

@@ -13,16 +13,22 @@
 #include "analysis/fft_fields.h"
 #include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
+#include "analysis/spectrogram_columns.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/waveform/waveform_params.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 
 namespace {
+
+// 0: all the machine has.
+const int THREAD_COUNTS[] = {1, 2, 7, 0};
 
 struct Screen {
     std::vector<unsigned char> pixels;
@@ -81,12 +87,14 @@ struct FastPaintTest : ::testing::Test {
     // `trailing` random bytes, and loads the file as a signal of `samples`
     // samples.
     void load_file(std::string bytes, int offset, int trailing, int width, double rate,
-                   unsigned long samples) {
+                   unsigned long samples, int channel_total = 1, int choice = CHANNEL_MIX) {
         for (int i = 0; i < trailing; i++) bytes += (char)uniform(0, 255);
         ASSERT_TRUE(folder.write("p.wav", bytes));
         std::snprintf(files_file_name->text, LABEL_SIZE, "p.wav");
         signal_loaded = 1;
-        channels = 1;
+        signal_file = identity_of_name("p.wav");
+        channels = (unsigned short)channel_total;
+        channel_choice = choice;
         sampling_rate = rate;
         bytes_per_sample = (unsigned short)width;
         data_offset = (unsigned long)offset;
@@ -97,19 +105,22 @@ struct FastPaintTest : ::testing::Test {
     // `trailing` bytes after them, and loads it as the signal. A file that
     // ends early holds fewer samples than sample_count says.
     // A tone of random frequency and amplitude (or of the given ones) over
-    // noise of the given amplitude.
+    // noise of the given amplitude; with several channels each frame holds
+    // the tone at a different strength in each channel, and the signal is
+    // read as `choice`.
     void make_signal(int width, unsigned long samples, unsigned long written, int trailing,
-                     double rate, double tone = -1, double tone_frequency = -1,
-                     double noise = 0.1) {
+                     double rate, double tone = -1, double tone_frequency = -1, double noise = 0.1,
+                     int channel_total = 1, int choice = CHANNEL_MIX) {
         int offset = uniform(0, 3) * 2 + 44;
         std::string bytes(offset, 'h');
         double frequency = tone_frequency >= 0 ? tone_frequency : real(0, rate / 2);
         double amplitude = tone >= 0 ? tone : real(0, 1);
         for (unsigned long i = 0; i < written; i++) {
-            double s = amplitude * std::sin(2 * M_PI * frequency * i / rate) + real(-noise, noise);
-            put_sample(&bytes, s, width);
+            double t = std::sin(2 * M_PI * frequency * i / rate);
+            for (int c = 0; c < channel_total; c++)
+                put_sample(&bytes, amplitude * t * (1 - 0.3 * c) + real(-noise, noise), width);
         }
-        load_file(bytes, offset, trailing, width, rate, samples);
+        load_file(bytes, offset, trailing, width, rate, samples, channel_total, choice);
     }
 
     // Writes the given values (full scale at 1) as the signal, as
@@ -151,23 +162,30 @@ struct FastPaintTest : ::testing::Test {
         return s;
     }
 
-    // Paints with both procedures from the same fields and compares.
+    // Paints with both procedures from the same fields and compares, the
+    // fast paint on one thread, on two, on seven and on all the machine has.
     void expect_same(const std::string& what) {
         Screen fields;
         fields.first_sample = sg_first_sample->real_value;
         fields.segments = sg_segments->real_value;
         fields.shift = sg_shift_step->int_value;
         Screen plain = paint(paint_spectrogram_reference, fields);
-        Screen fast = paint(paint_spectrogram, fields);
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < plain.pixels.size(); i++)
-            if (plain.pixels[i] != fast.pixels[i] && differ++ == 0) first = i;
-        EXPECT_EQ(0u, differ) << what << "; first at x " << first % SCREEN_WIDTH << " y "
-                              << first / SCREEN_WIDTH;
-        EXPECT_EQ(plain.fill.pattern, fast.fill.pattern) << what;
-        EXPECT_EQ(plain.fill.color, fast.fill.color) << what;
-        EXPECT_EQ(plain.first_sample, fast.first_sample) << what;
-        EXPECT_EQ(plain.segments, fast.segments) << what;
+        for (int threads : THREAD_COUNTS) {
+            set_worker_threads(threads);
+            Screen fast = paint(paint_spectrogram, fields);
+            set_worker_threads(0);
+            const std::string on = what + "; threads " + std::to_string(threads);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < plain.pixels.size(); i++)
+                if (plain.pixels[i] != fast.pixels[i] && differ++ == 0) first = i;
+            EXPECT_EQ(0u, differ) << on << "; first at x " << first % SCREEN_WIDTH << " y "
+                                  << first / SCREEN_WIDTH;
+            EXPECT_EQ(plain.fill.pattern, fast.fill.pattern) << on;
+            EXPECT_EQ(plain.fill.color, fast.fill.color) << on;
+            EXPECT_EQ(plain.first_sample, fast.first_sample) << on;
+            EXPECT_EQ(plain.segments, fast.segments) << on;
+            if (differ) return;
+        }
     }
 };
 
@@ -188,7 +206,9 @@ TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
         unsigned long written = pick<unsigned long>(
             {samples, samples, samples / 2, (unsigned long)uniform(0, (int)samples)});
         int trailing = pick({0, 0, uniform(1, 64), n + uniform(0, 40)});
-        make_signal(width, samples, written, trailing, rate);
+        int channel_total = pick({1, 1, 2, 6, 8});
+        int choice = uniform(0, channel_total);
+        make_signal(width, samples, written, trailing, rate, -1, -1, 0.1, channel_total, choice);
 
         sg_window->value = uniform(0, 5);
         window_mean = compute_window_mean(n, sg_window->value);
@@ -218,12 +238,13 @@ TEST_F(FastPaintTest, RandomSignalsAndFieldsPaintTheSameScreen) {
 
         char what[512];
         std::snprintf(what, sizeof what,
-                      "round %d: n %d shift %d width %d rate %g samples %lu written %lu trailing "
-                      "%d window %d scale %d amplitude %g..%g frequency %g..%g first %g "
-                      "segments %g canvas %dx%d",
-                      round, n, shift, width, rate, samples, written, trailing, sg_window->value,
-                      sg_amplitude_scale->value, min_a, max_a, min_f, max_f, first, segments,
-                      spectrogram_canvas->width, spectrogram_canvas->height);
+                      "round %d: n %d shift %d width %d channels %d choice %d rate %g samples %lu "
+                      "written %lu trailing %d window %d scale %d amplitude %g..%g frequency "
+                      "%g..%g first %g segments %g canvas %dx%d",
+                      round, n, shift, width, channel_total, choice, rate, samples, written,
+                      trailing, sg_window->value, sg_amplitude_scale->value, min_a, max_a, min_f,
+                      max_f, first, segments, spectrogram_canvas->width,
+                      spectrogram_canvas->height);
         expect_same(what);
         if (HasFailure()) break;
     }
@@ -466,6 +487,144 @@ TEST_F(FastPaintTest, FieldsThatAreNoNumbers) {
                 EXPECT_LE(sg_first_sample->real_value + sg_segments->real_value, 5000);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The work of a fast paint, as it counts it. A default plot transforms at
+// most one column per pixel column; where the rows only the last bin of a
+// run reaches stay open (a loud hum under a Minimum frequency above 0 Hz,
+// a tone under a Maximum frequency just above the Nyquist frequency), the
+// columns are checked from their samples, each at most once (a column on
+// the edge of two stretches once in each), and passed over without a
+// transform with every window: the transforms stay about one per pixel
+// column. Painting every column, or transforming every column checked,
+// breaks these bounds.
+TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
+    const struct {
+        const char* what;
+        int n, shift;
+        double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
+        double tone, frequency, noise;
+        bool gaps;
+    } cases[] = {
+        {"the defaults", 256, 128, 0, 8000, 0.5, 1000, 0.1, false},
+        {"a hum under a cut above 0 Hz", 1024, 8, 180, 900, 0.8, 60, 0.02, true},
+        {"a hum under a cut above 0 Hz, shift 1", 512, 1, 300, 900, 0.8, 60, 0.02, true},
+        {"a tone under the row of bin n/2", 1024, 8, 0, -1, 0.5, 1000, 0.01, true},
+    };
+    spectrogram_canvas->width = 629;
+    spectrogram_canvas->height = 212;
+    const long pixel_columns = 624 - 65 + 1;
+    for (const auto& c : cases) {
+        make_signal(2, 48000, 48000, 0, 8000, c.tone, c.frequency, c.noise);
+        double max_f = c.max_f;
+        if (max_f < 0) {
+            for (max_f = 4000.5;; max_f += 0.5) {
+                double step = (201.0 - 3) / (0 - max_f) * 8000 / c.n;
+                short edge = scale_clamp(c.n / 2, step, 201, 3, 201);
+                short last = scale_clamp(c.n / 2 - 1, step, 201, 3, 201);
+                if (edge < last && last == scale_clamp(c.n / 2 - 2, step, 201, 3, 201)) break;
+            }
+        }
+        for (int window = 1; window <= 4; window++) {
+            if (!c.gaps && window != WINDOW_RAISED_COS) continue;
+            for (int threads : THREAD_COUNTS) {
+                sg_window->value = window;
+                window_mean = compute_window_mean(c.n, window);
+                sg_amplitude_scale->value = SCALE_LOG;
+                sg_min_amplitude->real_value = 0.01;
+                sg_max_amplitude->real_value = 32767;
+                sg_min_frequency->real_value = c.min_f;
+                sg_max_frequency->real_value = max_f;
+                set_fields(1, 47999, c.n, c.shift);
+                set_worker_threads(threads);
+                call_procedure(paint_spectrogram, spectrogram_canvas);
+                set_worker_threads(0);
+                const SpectrogramWork w = spectrogram_work;
+                const std::string what = std::string(c.what) + ", window " +
+                                         std::to_string(window) + ", threads " +
+                                         std::to_string(threads);
+                EXPECT_EQ(47999 / c.shift + 1, w.columns) << what;
+                EXPECT_LE(w.transformed, pixel_columns + (c.gaps ? pixel_columns : 0)) << what;
+                EXPECT_LE(w.checked, w.columns + w.slices - 1) << what;
+                if (c.gaps)
+                    EXPECT_GE(w.passed, w.columns / 2) << what;
+                else
+                    EXPECT_EQ(0, w.checked) << what;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings that were once slow, each on a short file of its material
+// (or a short stretch of it): a sweep over noise under a Maximum frequency
+// just above the Nyquist frequency, and a loud hum under a quieter sweep
+// zoomed on the bass, at shift steps that make the columns overlap by all
+// but 128 samples or all but one.
+TEST_F(FastPaintTest, TheCornerSettingsPaintTheSameScreen) {
+    const struct {
+        const char* what;
+        bool bass;
+        int n, shift;
+        double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
+        int window, scale;
+        long samples;
+        double segments;  // 0: the whole file
+    } cases[] = {
+        {"sweep, Nyquist, Parab, Log", false, 16384, 128, 0, -1, WINDOW_PARAB, SCALE_LOG, 45000, 0},
+        {"bass, 100..300 Hz, Triang, Log", true, 16384, 128, 100, 300, WINDOW_TRIANG, SCALE_LOG,
+         45000, 0},
+        {"sweep, Nyquist, shift 1, Raised Cos", false, 16384, 1, 0, -1, WINDOW_RAISED_COS,
+         SCALE_LOG, 17000, 300},
+        {"bass, 100..300 Hz, shift 1, Triang, Log", true, 16384, 1, 100, 300, WINDOW_TRIANG,
+         SCALE_LOG, 17000, 300},
+        {"bass, 100..300 Hz, shift 1, Parab, Sqrt", true, 4096, 1, 100, 300, WINDOW_PARAB,
+         SCALE_SQRT, 6000, 1500},
+        {"sweep, Nyquist, shift 1, Rectang, Linear", false, 4096, 1, 0, -1, WINDOW_RECTANG,
+         SCALE_LINEAR, 6000, 1500},
+    };
+    const double rate = 44100;
+    for (const auto& c : cases) {
+        std::vector<double> values((size_t)c.samples);
+        unsigned state = 1;
+        double phase = 0;
+        for (long i = 0; i < c.samples; i++) {
+            const double t = (double)i / (double)c.samples;
+            phase += 2 * M_PI * (100 + 15000 * t) / rate;
+            state = state * 1664525u + 1013904223u;
+            const double noise = (double)(state >> 8) / (1 << 23) - 1;
+            const double hum = c.bass ? 0.37 * std::sin(2 * M_PI * 60.0 * (double)i / rate) : 0;
+            values[(size_t)i] = hum + (c.bass ? 0.09 : 0.37) * std::sin(phase) + 0.06 * noise;
+        }
+        write_values(2, values, 0, rate);
+        double max_f = c.max_f;
+        if (max_f < 0) {
+            for (max_f = rate / 2 + 1;; max_f += 1) {
+                double step = (201.0 - 3) / (0 - max_f) * rate / c.n;
+                short edge = scale_clamp(c.n / 2, step, 201, 3, 201);
+                short last = scale_clamp(c.n / 2 - 1, step, 201, 3, 201);
+                if (edge < last && last == scale_clamp(c.n / 2 - 2, step, 201, 3, 201)) break;
+            }
+        }
+        sg_window->value = c.window;
+        window_mean = compute_window_mean(c.n, c.window);
+        sg_amplitude_scale->value = c.scale;
+        sg_min_amplitude->real_value = 0.01;
+        sg_max_amplitude->real_value = 32767;
+        sg_min_frequency->real_value = c.min_f;
+        sg_max_frequency->real_value = max_f;
+        set_fields(1, c.segments > 0 ? c.segments : (double)c.samples - 1, c.n, c.shift);
+        spectrogram_canvas->width = 629;
+        spectrogram_canvas->height = 212;
+        expect_same(c.what);
     }
 }
 

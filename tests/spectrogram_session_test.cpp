@@ -3,10 +3,10 @@
 // screen taken as pictures.
 #include "tests/app_fixture.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <cmath>
 #include <string>
+
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -26,34 +26,23 @@ std::string ramp_palette() {
     return p;
 }
 
+// A shot, read at the canvas's places.
 struct Picture {
-    SDL_Surface* rgb = nullptr;
-    ~Picture() {
-        if (rgb) SDL_FreeSurface(rgb);
-    }
-    bool load(const std::string& path) {
-        SDL_Surface* image = IMG_Load(path.c_str());
-        if (!image) return false;
-        rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(image);
-        return rgb != nullptr;
-    }
-    const Uint8* at(int x, int y) const {
-        return static_cast<const Uint8*>(rgb->pixels) + (CANVAS_Y + y) * rgb->pitch +
-               (CANVAS_X + x) * 3;
-    }
+    RgbPicture shot;
+    bool load(const std::string& path) { return shot.load(path); }
+    const unsigned char* at(int x, int y) const { return shot.at(CANVAS_X + x, CANVAS_Y + y); }
     // The ramp level 0..255 of a canvas pixel in a magnitude colour, or -1.
     int level(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         if (p[2] != 25 * 255 / 63) return -1;
         return p[0] * 63 / 255 * 4;
     }
     bool white(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         return p[0] == 255 && p[1] == 255 && p[2] == 255;
     }
     bool light_grey(int x, int y) const {
-        const Uint8* p = at(x, y);
+        const unsigned char* p = at(x, y);
         return p[0] == 42 * 255 / 63 && p[1] == 42 * 255 / 63 && p[2] == 42 * 255 / 63;
     }
     int count_grey() const {
@@ -152,8 +141,8 @@ TEST_F(SpectrogramSession, DraggingABandZoomsIntoIt) {
 }
 
 TEST_F(SpectrogramSession, AFileThatEndsEarly) {
-    // A file whose data chunk runs past the end of the file is still drawn:
-    // the missing samples read as 0.
+    // A file whose data chunk runs past the end of the file is drawn over
+    // the samples that are there: the tone reaches the right edge.
     std::string tone = sinusoid_file(1000, 16384, 8000, 40000);
     ASSERT_TRUE(folder.write("short.wav", tone.substr(0, tone.size() / 2)));
     std::string output;
@@ -163,7 +152,10 @@ TEST_F(SpectrogramSession, AFileThatEndsEarly) {
     int row = band_row(p, 150);
     EXPECT_GE(row, 175);
     EXPECT_LE(row, 176);
-    EXPECT_LT(p.level(500, 176), 30);  // the second half reads as silence
+    EXPECT_GT(p.level(500, 176), 100);
+    EXPECT_NE(std::string::npos,
+              output.find("Only 39978 bytes of it are in the file: 19989 samples\n"))
+        << output;
 }
 
 }  // namespace

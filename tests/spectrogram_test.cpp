@@ -10,6 +10,7 @@
 #include "analysis/fft_fields.h"
 #include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
+#include "analysis/spectrogram_columns.h"
 #include "analysis/spectrogram_params.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
@@ -22,6 +23,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/host_input.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -108,22 +110,22 @@ TEST_F(SpectrogramTest, ASinusoidIsABandAtItsRowInTheColourOfItsAmplitude) {
     show_grid = 0;  // a grid line lies on 1000 Hz
     apply();
     ASSERT_EQ(1, spectrogram_drawn);
-    const SpectrogramView& v = spectrogram_view;
+    const PlotMapping& v = spectrogram_view;
     EXPECT_EQ(LEFT, v.left);
     EXPECT_EQ(TOP, v.top);
     EXPECT_EQ(RIGHT, v.right);
     EXPECT_EQ(BOTTOM, v.bottom);
     // Bin 32 is 1000 Hz; its cell starts on its row and ends on bin 33's.
-    double bin_step = v.frequency_scale * 8000 / 256;
-    short row = scale_clamp(32, bin_step, v.frequency_offset, TOP, BOTTOM);
-    short next = scale_clamp(33, bin_step, v.frequency_offset, TOP, BOTTOM);
+    double bin_step = v.y.scale * 8000 / 256;
+    short row = scale_clamp(32, bin_step, v.y.offset, TOP, BOTTOM);
+    short next = scale_clamp(33, bin_step, v.y.offset, TOP, BOTTOM);
     ASSERT_LT(next, row);
     const int band_colour = 16 + (int)(239.0 * 16384 / 32767);  // 135
     for (int x : {LEFT + 40, (LEFT + RIGHT) / 2 + 3, RIGHT - 40}) {
         for (int y = next + 1; y <= row; y++) EXPECT_EQ(band_colour, pixel(x, y)) << x << "," << y;
         // Far from the band the magnitude is next to nothing.
-        EXPECT_EQ(16, pixel(x, scale_clamp(10, bin_step, v.frequency_offset, TOP, BOTTOM)));
-        EXPECT_EQ(16, pixel(x, scale_clamp(100, bin_step, v.frequency_offset, TOP, BOTTOM)));
+        EXPECT_EQ(16, pixel(x, scale_clamp(10, bin_step, v.y.offset, TOP, BOTTOM)));
+        EXPECT_EQ(16, pixel(x, scale_clamp(100, bin_step, v.y.offset, TOP, BOTTOM)));
     }
     // The axes lie over the cells.
     EXPECT_EQ(WHITE, pixel(300, BOTTOM));
@@ -206,10 +208,10 @@ TEST_F(SpectrogramTest, TheDefaultLogScaleRunsFromAHundredthToFullScale) {
     read(mono_16bit(sinusoid(1000, 500, 1000, 8000), 8000));
     EXPECT_EQ(0.01, sg_min_amplitude->real_value);
     apply();
-    const SpectrogramView& v = spectrogram_view;
-    EXPECT_EQ(255, scale_clamp(std::log(32767.0), v.colour_scale, v.colour_offset, 16, 255));
-    EXPECT_EQ(16, scale_clamp(std::log(0.01), v.colour_scale, v.colour_offset, 16, 255));
-    EXPECT_EQ(16, scale_clamp(std::log(0.001), v.colour_scale, v.colour_offset, 16, 255));
+    const LinearMap& c = spectrogram_colours;
+    EXPECT_EQ(255, scale_clamp(std::log(32767.0), c.scale, c.offset, 16, 255));
+    EXPECT_EQ(16, scale_clamp(std::log(0.01), c.scale, c.offset, 16, 255));
+    EXPECT_EQ(16, scale_clamp(std::log(0.001), c.scale, c.offset, 16, 255));
 }
 
 TEST_F(SpectrogramTest, FftLengthsOneAndTwo) {
@@ -296,6 +298,25 @@ TEST_F(SpectrogramTest, SpaceReadsOffTimeAndFrequencyWithoutRepainting) {
     wf_time_unit->value = 2;
     event(' ', 165, 101);
     EXPECT_STREQ("H=0.0907029 F=1000 Hz", plot_text);  // sample 2001 at 22050 Hz
+}
+
+// The read-out is written in white over its black strip, whatever colour
+// the last drawing left set (message text is black, grid lines grey).
+TEST_F(SpectrogramTest, TheReadOutIsWhiteWhateverColourWasLeftSet) {
+    read(mono_16bit(sinusoid(44100, 700, 9000, 22050), 22050));
+    apply();
+    for (int leftover : {BLACK, LIGHTGRAY, YELLOW}) {
+        SCOPED_TRACE(leftover);
+        setcolor(leftover);
+        event(' ', 165, 101);
+        int white = 0;
+        for (int y = TOP - 1; y <= TOP + 8; y++)
+            for (int x = LEFT + 1; x <= LEFT + 240; x++) {
+                ASSERT_TRUE(pixel(x, y) == BLACK || pixel(x, y) == WHITE) << x << "," << y;
+                white += pixel(x, y) == WHITE;
+            }
+        EXPECT_GT(white, 20);
+    }
 }
 
 TEST_F(SpectrogramTest, SecondsOnTheTimeAxis) {
@@ -411,6 +432,7 @@ TEST_F(SpectrogramTest, AnotherEventWithAButtonHeldRepaintsAndKeepsTheDrag) {
 }
 
 TEST_F(SpectrogramTest, AKeyDuringALongPaintStopsItAndIsThenHandled) {
+    set_worker_threads(1);
     read(mono_16bit(sinusoid(300000, 700, 9000, 22050), 22050));
     sg_fft_length->int_value = 16384;
     fft_length_changed(sg_fft_length);
@@ -429,7 +451,46 @@ TEST_F(SpectrogramTest, AKeyDuringALongPaintStopsItAndIsThenHandled) {
     int key = getch();
     EXPECT_EQ('+', key);
     event(key, 300, 100);
+    set_worker_threads(0);
     EXPECT_EQ(4000, sg_max_frequency->real_value);
+}
+
+// On several threads a key stops the paint too: the workers leave the
+// columns they have not begun, the bars found so far are drawn, the axes
+// lie over them, and the key then acts on the plot, stopping its repaint
+// in turn when another key waits. The paint is a long one: a loud hum
+// under a Minimum frequency above 0 Hz at shift 1, where every column
+// must be checked.
+TEST_F(SpectrogramTest, AKeyDuringAPaintOnSeveralThreadsStopsItAndIsThenHandled) {
+    set_worker_threads(7);
+    std::vector<short> hum = sinusoid(2000000, 60, 12000, 22050);
+    for (size_t i = 0; i < hum.size(); i++) hum[i] = (short)(hum[i] + (int)(i * 7919 % 401) - 200);
+    read(mono_16bit(hum, 22050));
+    sg_fft_length->int_value = 16384;
+    fft_length_changed(sg_fft_length);
+    sg_shift_step->int_value = 1;
+    sg_min_frequency->real_value = 100;
+    sg_max_frequency->real_value = 200;
+    spectrogram_params_changed(sg_min_frequency);
+    host_push_key(0x0d, '+');
+    host_push_key(0x0d, '+');
+    fill_canvas(MAGENTA);
+    apply();
+    EXPECT_EQ(1, spectrogram_drawn);
+    EXPECT_EQ(7, spectrogram_work.threads);
+    EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
+              spectrogram_work.columns / 16);
+    EXPECT_EQ(WHITE, pixel(300, BOTTOM));
+    ASSERT_TRUE(key_pending());
+    int key = getch();
+    EXPECT_EQ('+', key);
+    event(key, 300, 100);
+    EXPECT_EQ(150, sg_max_frequency->real_value);
+    EXPECT_LT(spectrogram_work.checked + spectrogram_work.transformed,
+              spectrogram_work.columns / 16);
+    ASSERT_TRUE(key_pending());
+    EXPECT_EQ('+', getch());
+    set_worker_threads(0);
 }
 
 TEST_F(SpectrogramTest, ABandReleasedOutsideTheCanvasIsForgottenByTheNextPaint) {

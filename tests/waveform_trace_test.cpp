@@ -12,6 +12,7 @@
 
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/layout.h"
 #include "app/waveform/waveform.h"
@@ -167,7 +168,11 @@ struct TraceTest : ::testing::Test {
         create_layout();
         host_input.key_count = 0;
     }
-    void TearDown() override { signal_loaded = 0; }
+    void TearDown() override {
+        signal_loaded = 0;
+        channels = 1;
+        channel_choice = CHANNEL_MIX;
+    }
 
     // One random plot: false when the two paints differ.
     bool same_picture(Random& r, int round, long long count, std::string* what) {
@@ -175,18 +180,32 @@ struct TraceTest : ::testing::Test {
         if (width == 4 && uniform(r, 0, 1)) width = 3;
         Shape shape;
         std::vector<int> values = make_signal(r, count, width, &shape);
+        // Several channels now and then: the signal, its negation and its
+        // half, read as the mix or one channel.
+        const int channel_counts[] = {1, 1, 1, 2, 6, 8};
+        int channel_total = channel_counts[uniform(r, 0, 5)];
+        int choice = (int)uniform(r, 0, channel_total);
         std::string data;
-        data.reserve(count * width);
-        for (int v : values) data += encode(width, v, (int)uniform(r, 0, 0xffffff));
+        data.reserve(count * width * channel_total);
+        for (int v : values)
+            for (int c = 0; c < channel_total; c++) {
+                int w = c % 3 == 0 ? v : c % 3 == 1 ? -v - 1 : v / 2;
+                data += encode(width, w, (int)uniform(r, 0, 0xffffff));
+            }
         // Now and then the data chunk promises more samples than the file
         // holds: the reads at the end repeat the last value.
         long long promised = uniform(r, 0, 9) == 0 ? count + uniform(r, 1, 5000) : count;
         std::string name = "w" + std::to_string(round) + ".wav";
-        if (!folder.write(name, riff(fmt_pcm(1, 11025, 8 * width) +
-                                     chunk_header("data", (uint32_t)(promised * width)) + data)))
+        if (!folder.write(
+                name,
+                riff(fmt_pcm((unsigned)channel_total, 11025, 8 * width) +
+                     chunk_header("data", (uint32_t)(promised * width * channel_total)) + data)))
             return false;
         std::snprintf(files_file_name->text, LABEL_SIZE, "%s", folder.file(name).c_str());
         signal_loaded = 1;
+        signal_file = identity_of_name(files_file_name->text);
+        channels = (unsigned short)channel_total;
+        channel_choice = choice;
         bytes_per_sample = (unsigned short)width;
         data_offset = 44;
         sample_count = (unsigned long)promised;
@@ -204,12 +223,13 @@ struct TraceTest : ::testing::Test {
         int view_x = (int)uniform(r, -20, 40), view_y = (int)uniform(r, -20, 40);
 
         char text[300];
-        std::snprintf(text, sizeof text,
-                      "round %d: %d-byte samples, shape %d, %lld samples (%lld promised), "
-                      "canvas %dx%d at %d,%d, limits %g..%g, first %g, segments %g",
-                      round, width, (int)shape, count, promised, waveform_canvas->width,
-                      waveform_canvas->height, view_x, view_y, f.min_signal, f.max_signal, f.first,
-                      f.segments);
+        std::snprintf(
+            text, sizeof text,
+            "round %d: %d-byte samples, %d channels, choice %d, shape %d, %lld samples "
+            "(%lld promised), canvas %dx%d at %d,%d, limits %g..%g, first %g, segments %g",
+            round, width, channel_total, choice, (int)shape, count, promised,
+            waveform_canvas->width, waveform_canvas->height, view_x, view_y, f.min_signal,
+            f.max_signal, f.first, f.segments);
         *what = text;
 
         set_fields(f);
@@ -217,7 +237,7 @@ struct TraceTest : ::testing::Test {
         paint_into_canvas(paint_waveform_reference, view_x, view_y);
         static Framebuffer reference;
         reference = framebuffer;
-        WaveformMapping reference_mapping = waveform_mapping;
+        PlotMapping reference_mapping = waveform_mapping;
         int reference_drawn = waveform_drawn;
 
         set_fields(f);

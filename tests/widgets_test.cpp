@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/expect.h"
 #include "toolkit/widgets.h"
 
 static void paint_nothing(Widget*) {}
@@ -43,6 +44,7 @@ TEST(CreateWidget, DefaultsOfAFrameAndAField) {
 }
 
 TEST(CreateWidget, AttributesApplyLeftToRightAndUnknownTagsStandAlone) {
+    if (EXPECT_ACTIVE) GTEST_SKIP() << "an unknown tag aborts in this build (CallerMistakes)";
     Widget* frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "first", ATTR_LABEL, "Waveform",
                                   15, ATTR_X, 40, ATTR_NOTIFY_PROC, paint_nothing, 0);
     EXPECT_STREQ(frame->label, "Waveform");
@@ -64,6 +66,7 @@ TEST(CreateWidget, RealValuesAreConvertedLikeAtof) {
 }
 
 TEST(CreateWidget, ListStringsStopAtTwenty) {
+    if (EXPECT_ACTIVE) GTEST_SKIP() << "a 21st string aborts in this build (CallerMistakes)";
     Widget* frame = create_widget(nullptr, WK_FRAME, 0);
     const char* s[22] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
                          "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v"};
@@ -117,4 +120,23 @@ TEST(CreateWidget, LongLabelsAreCut) {
     long_label[99] = '\0';
     Widget* frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, long_label, 0);
     EXPECT_EQ(std::strlen(frame->label), 59u);
+}
+
+// A caller's mistake stops the debug and sanitizer builds where it is made,
+// naming the file, the line and the broken condition.
+TEST(CreateWidget, CallerMistakesAbortWhereTheCheckIsOn) {
+    if (!EXPECT_ACTIVE) GTEST_SKIP() << "the checks are off in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* s[21] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
+                         "l", "m", "n", "o", "p", "q", "r", "s", "t", "u"};
+    EXPECT_DEATH(create_widget(nullptr, WK_FRAME, ATTR_LABEL, "x", 15, 0),
+                 "widgets.cpp:[0-9]+: expected .*unknown attribute tag");
+    EXPECT_DEATH(create_widget(nullptr, WK_BUTTON, ATTR_LABEL, "orphan", 0),
+                 "widgets.cpp:[0-9]+: expected .*creation_frame");
+    EXPECT_DEATH(create_widget(nullptr, WK_MENU + 1, 0), "widgets.cpp:[0-9]+: expected kind");
+    Widget* frame = create_widget(nullptr, WK_FRAME, 0);
+    EXPECT_DEATH(create_widget(frame, WK_CHOICE, ATTR_CHOICE_STRINGS, s[0], s[1], s[2], s[3], s[4],
+                               s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14],
+                               s[15], s[16], s[17], s[18], s[19], s[20], nullptr, 0),
+                 "widgets.cpp:[0-9]+: expected .*MAX_STRINGS");
 }

@@ -24,6 +24,9 @@ Widget* event_item;
 Widget* top_frame;
 int quit_requested;
 int frame_ok = 1;
+KeyProcedure global_key_proc = nullptr;
+Procedure file_drop_proc = nullptr;
+std::string dropped_file;
 
 // ---- Pointer state kept by this file ----
 static int cursor_x, cursor_y;
@@ -32,6 +35,8 @@ static std::vector<unsigned char> cursor_save;
 static int no_mouse_driver;
 static int key_step = 8;
 static int key_left_for_application;
+// Notches read from the driver and not yet given out as events.
+static int wheel_pending;
 
 enum { SHIFT_OR_CAPS = SHIFT_RIGHT | SHIFT_LEFT | SHIFT_CAPS_LOCK };
 
@@ -45,6 +50,7 @@ static void prepare_pointer() {
     pointer_y = getmaxy() / 2;
     cursor_shown = 0;
     key_left_for_application = 0;
+    wheel_pending = 0;
     no_mouse_driver = mouse_reset() == 0;
     if (!no_mouse_driver) {
         mouse_set_x_range(0, getmaxx());
@@ -139,6 +145,7 @@ static void poll_mouse() {
     pointer_x = x;
     pointer_y = y;
     if (x != cursor_x || y != cursor_y) move_pointer(x, y);
+    wheel_pending += mouse_read_wheel();
 }
 
 // Without a mouse driver the keyboard drives the pointer: Enter, Space and
@@ -156,16 +163,16 @@ static void poll_keyboard_pointer() {
     int word;
     if (!bios_key_ready(&word)) return;
     switch (word >> 8) {
-    case 1: pointer_buttons ^= 4; break;
-    case 28: pointer_buttons ^= 1; break;
-    case 57: pointer_buttons ^= 2; break;
-    case 71: key_step = 1; break;
-    case 73: key_step = 32; break;
-    case 81: key_step = 8; break;
-    case 72: move_pointer(pointer_x, pointer_y - key_step); break;
-    case 80: move_pointer(pointer_x, pointer_y + key_step); break;
-    case 75: move_pointer(pointer_x - key_step, pointer_y); break;
-    case 77: move_pointer(pointer_x + key_step, pointer_y); break;
+    case SCAN_ESC: pointer_buttons ^= 4; break;
+    case SCAN_ENTER: pointer_buttons ^= 1; break;
+    case SCAN_SPACE: pointer_buttons ^= 2; break;
+    case SCAN_HOME: key_step = 1; break;
+    case SCAN_PGUP: key_step = 32; break;
+    case SCAN_PGDN: key_step = 8; break;
+    case SCAN_UP: move_pointer(pointer_x, pointer_y - key_step); break;
+    case SCAN_DOWN: move_pointer(pointer_x, pointer_y + key_step); break;
+    case SCAN_LEFT: move_pointer(pointer_x - key_step, pointer_y); break;
+    case SCAN_RIGHT: move_pointer(pointer_x + key_step, pointer_y); break;
     default: key_left_for_application = 1; return;
     }
     bios_key_read();
@@ -210,7 +217,9 @@ void call_procedure(Procedure proc, Widget* widget) {
         setviewport(v.left, v.top, v.right, v.bottom, v.clip);
     }
     hide_pointer();
+    begin_holding_text();
     proc(widget);
+    end_holding_text();
     setviewport(saved.left, saved.top, saved.right, saved.bottom, saved.clip);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -220,11 +229,39 @@ void call_procedure(Procedure proc, Widget* widget) {
 
 // ---- The main loop ----
 
+// One notch of the wheel a time, after the motion that came with it.
+static int wheel_event() {
+    if (wheel_pending > 0) {
+        wheel_pending--;
+        return EV_WHEEL_UP;
+    }
+    wheel_pending++;
+    return EV_WHEEL_DOWN;
+}
+
+// Takes the pointer's position from the mouse without looking at its
+// buttons and without an event of its own. A key that stopped a paint (no
+// poll happens during one) then goes to what lies under the pointer now,
+// not where the paint began; a later poll sees no motion.
+static void refresh_pointer_position() {
+    if (no_mouse_driver) return;
+    int buttons, x, y;
+    mouse_read(&buttons, &x, &y);
+    pointer_x = x;
+    pointer_y = y;
+    if (x != cursor_x || y != cursor_y) move_pointer(x, y);
+}
+
 static void wait_for_event() {
     show_pointer();
     event_code = -1;
     while (event_code < 0) {
-        if (key_pending()) {
+        if (wheel_pending != 0) {
+            event_code = wheel_event();
+        } else if (host_take_dropped_file(&dropped_file)) {
+            event_code = EV_FILE_DROPPED;
+        } else if (key_pending()) {
+            refresh_pointer_position();
             event_code = getch();
             if (event_code == 0) event_code = EV_EXTENDED_KEY + getch();
         } else {
@@ -244,7 +281,7 @@ static bool frame_contains_pointer(const Widget* f) {
            pointer_y <= f->y + f->height;
 }
 
-static Widget* frame_under_pointer() {
+Widget* frame_under_pointer() {
     Widget* f = top_frame;
     if (!f) return nullptr;
     do {
@@ -255,8 +292,9 @@ static Widget* frame_under_pointer() {
 }
 
 static Widget* item_under_pointer(Widget* frame) {
-    if (event_x < 0 || event_x > frame->width - 10) return nullptr;
-    if (event_y < 0 || event_y > frame->height - 27) return nullptr;
+    // Only inside the client area.
+    if (event_x < 0 || event_x > frame->width - 2 * FRAME_BORDER) return nullptr;
+    if (event_y < 0 || event_y > frame->height - FRAME_CLIENT_TOP - FRAME_BORDER) return nullptr;
     for (Widget* item = frame->next_item; item; item = item->next_item) {
         if (item->x <= event_x && event_x <= item->x + item->width && item->y <= event_y &&
             event_y <= item->y + item->height)
@@ -266,6 +304,10 @@ static Widget* item_under_pointer(Widget* frame) {
 }
 
 static bool is_press_from_no_button(int code) { return code >= 1001 && code <= 1009; }
+
+static bool is_key_event(int code) {
+    return (code > 0 && code < EV_MOTION) || code >= EV_EXTENDED_KEY;
+}
 
 static void dispatch_to_item(Widget* item) {
     set_client_viewport(top_frame);
@@ -314,8 +356,8 @@ static void dispatch_event() {
     for (;;) {
         Widget* frame = frame_under_pointer();
         if (!frame) return;
-        event_x = pointer_x - frame->x - 5;
-        event_y = pointer_y - frame->y - 22;
+        event_x = pointer_x - frame->x - FRAME_BORDER;
+        event_y = pointer_y - frame->y - FRAME_CLIENT_TOP;
         event_item = frame == top_frame ? item_under_pointer(frame) : nullptr;
         if (event_item) {
             dispatch_to_item(event_item);
@@ -333,6 +375,19 @@ void main_loop(Widget* first_frame) {
     for (;;) {
         wait_for_event();
         event_buttons = pointer_buttons;
+        if (event_code == EV_FILE_DROPPED) {
+            if (file_drop_proc) call_procedure(file_drop_proc, top_frame);
+            if (quit_requested) return;
+            continue;
+        }
+        if (is_key_event(event_code) && global_key_proc) {
+            Widget* frame = frame_under_pointer();
+            if (top_frame) set_top_frame_viewport();
+            if (global_key_proc(frame)) {
+                if (quit_requested) return;
+                continue;
+            }
+        }
         dispatch_event();
         if (quit_requested) return;
     }

@@ -2,23 +2,32 @@
 // main loop that turns input into event codes and dispatches them.
 #pragma once
 
+#include <string>
+
+#include "platform/scan_codes.h"
 #include "toolkit/widgets.h"
 
 // ---- Event codes ----
 enum {
     EV_MOTION = 256,         // the pointer moved, no button down
     EV_DRAG = 257,           // the pointer moved with a button down
+    EV_WHEEL_UP = 258,       // one notch of the wheel away from the user
+    EV_WHEEL_DOWN = 259,     // one notch towards the user
+    EV_FILE_DROPPED = 260,   // a file was dropped on the window (dropped_file)
     EV_EXTENDED_KEY = 2000,  // + the scan code of an extended key
     EV_BUTTON_CHANGE = 1000  // + 10 x old buttons + new buttons
 };
 enum { EV_LEFT_PRESS = 1001, EV_RIGHT_PRESS = 1002, EV_MIDDLE_PRESS = 1004 };
 // The arrow keys the plots move their amplitude range with.
-enum { EV_KEY_UP = EV_EXTENDED_KEY + 72, EV_KEY_DOWN = EV_EXTENDED_KEY + 80 };
+enum { EV_KEY_UP = EV_EXTENDED_KEY + SCAN_UP, EV_KEY_DOWN = EV_EXTENDED_KEY + SCAN_DOWN };
 // A letter key's code in upper case, so the plots' letter commands take
 // either case; every other code as it is.
 inline int upper_case_key(int code) {
     return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
+
+// The name of the file of the last EV_FILE_DROPPED.
+extern std::string dropped_file;
 
 // ---- Pointer state ----
 extern int pointer_x, pointer_y;
@@ -56,3 +65,14 @@ void call_procedure(Procedure proc, Widget* widget);
 
 // True in keyboard mode (no mouse driver).
 bool keyboard_pointer_mode();
+
+// The open frame under the pointer, the top one first; none over the desktop.
+Widget* frame_under_pointer();
+// Keys that act wherever the pointer is: the loop hands every key event to
+// this procedure first, with the frame under the pointer (or none); when it
+// returns nonzero it has taken the key, and the key goes no further.
+typedef int (*KeyProcedure)(Widget* frame_under_pointer);
+extern KeyProcedure global_key_proc;
+// Called with each file dropped on the window, wherever it was dropped;
+// dropped files are ignored without one.
+extern Procedure file_drop_proc;

@@ -13,6 +13,11 @@
 #include "toolkit/events.h"
 #include "toolkit/image_store.h"
 
+// The title box: FRAME_BORDER in from the top and the sides, TITLE_HEIGHT
+// high, the title TITLE_TEXT_Y down. A press within FRAME_BORDER of an edge
+// resizes; within RESIZE_CORNER of a corner it moves both of its edges.
+enum { TITLE_HEIGHT = 12, TITLE_TEXT_Y = 8, RESIZE_CORNER = 10 };
+
 // The store made while a frame is lifted or put back during a raise, and the
 // picture of a frame being moved.
 static ImageStore* Pmove;
@@ -22,7 +27,8 @@ static ImageStore* Pmove;
 void set_full_screen_viewport() { setviewport(0, 0, getmaxx(), getmaxy(), 0); }
 
 void set_client_viewport(Widget* f) {
-    setviewport(f->x + 5, f->y + 22, f->x + f->width - 5, f->y + f->height - 5, 1);
+    setviewport(f->x + FRAME_BORDER, f->y + FRAME_CLIENT_TOP, f->x + f->width - FRAME_BORDER,
+                f->y + f->height - FRAME_BORDER, 1);
 }
 
 void set_top_frame_viewport() {
@@ -35,15 +41,15 @@ void set_top_frame_viewport() {
 
 static void draw_title(Widget* f) {
     setviewport(f->x, f->y, f->x + f->width, f->y + f->height, 1);
-    bevel_box(5, 5, f->width - 10, 12, 1, 1);
+    bevel_box(FRAME_BORDER, FRAME_BORDER, f->width - 2 * FRAME_BORDER, TITLE_HEIGHT, 1, 1);
     setcolor(f->foreground);
     settextjustify(CENTER_TEXT, TOP_TEXT);
     char title[LABEL_SIZE];
     std::strcpy(title, f->label);
-    int fits = (f->width - 10) / 8;
+    int fits = (f->width - 2 * FRAME_BORDER) / 8;
     if (fits < 0) fits = 0;
     if ((int)std::strlen(title) > fits) title[fits] = '\0';
-    outtextxy(f->width / 2, 8, title);
+    outtextxy(f->width / 2, TITLE_TEXT_Y, title);
     settextjustify(LEFT_TEXT, TOP_TEXT);
 }
 
@@ -151,7 +157,8 @@ static void move_pointer_to_default_item(Widget* f) {
     if (item == f)
         move_pointer(f->x + f->width / 2, f->y + 11);
     else
-        move_pointer(f->x + item->x + 5 + item->width / 2, f->y + item->y + 22 + 6);
+        move_pointer(f->x + FRAME_BORDER + item->x + item->width / 2,
+                     f->y + FRAME_CLIENT_TOP + item->y + TITLE_HEIGHT / 2);
 }
 
 // ---- Raising ----
@@ -347,22 +354,33 @@ struct Outline {
 
 static void draw_outline(const Outline& o) { rectangle(o.x, o.y, o.x + o.w, o.y + o.h); }
 
-void move_or_resize_frame(Widget* f) {
-    int px = pointer_x, py = pointer_y;
-    bool resizing = f->resizable && (px < f->x + 5 || py < f->y + 5 || px > f->x + f->width - 5 ||
-                                     py > f->y + f->height - 5);
-    bool right = resizing && f->x + f->width - px < 10;
-    bool bottom = resizing && f->y + f->height - py < 10;
-    bool left = resizing && px - f->x < 10;
-    bool top = resizing && py - f->y < 10;
+// Which edges a press at (px, py) takes: none is a move.
+struct Grab {
+    bool resizing, left, top, right, bottom;
+};
 
+static Grab grab_at(const Widget* f, int px, int py) {
+    Grab g = {};
+    g.resizing = f->resizable &&
+                 (px < f->x + FRAME_BORDER || py < f->y + FRAME_BORDER ||
+                  px > f->x + f->width - FRAME_BORDER || py > f->y + f->height - FRAME_BORDER);
+    g.right = g.resizing && f->x + f->width - px < RESIZE_CORNER;
+    g.bottom = g.resizing && f->y + f->height - py < RESIZE_CORNER;
+    g.left = g.resizing && px - f->x < RESIZE_CORNER;
+    g.top = g.resizing && py - f->y < RESIZE_CORNER;
+    return g;
+}
+
+// Follows the pointer until the buttons are released, drawing the frame's
+// outline in XOR as it moves or resizes; the screen is as before at the end.
+static Outline track_outline(const Widget* f, const Grab& g) {
     set_full_screen_viewport();
     setcolor(style.default_background);
     setwritemode(XOR_PUT);
     hide_pointer();
     Outline o = {f->x, f->y, f->width, f->height};
     draw_outline(o);
-    int last_x = px, last_y = py;
+    int last_x = pointer_x, last_y = pointer_y;
     do {
         poll_pointer();
         int dx = pointer_x - last_x, dy = pointer_y - last_y;
@@ -370,14 +388,14 @@ void move_or_resize_frame(Widget* f) {
         last_x = pointer_x;
         last_y = pointer_y;
         draw_outline(o);
-        if (resizing) {
-            if (right) o.w += dx;
-            if (bottom) o.h += dy;
-            if (left) {
+        if (g.resizing) {
+            if (g.right) o.w += dx;
+            if (g.bottom) o.h += dy;
+            if (g.left) {
                 o.x += dx;
                 o.w -= dx;
             }
-            if (top) {
+            if (g.top) {
                 o.y += dy;
                 o.h -= dy;
             }
@@ -389,20 +407,21 @@ void move_or_resize_frame(Widget* f) {
     } while (pointer_buttons != 0);
     draw_outline(o);
     setwritemode(COPY_PUT);
+    return o;
+}
 
-    frame_ok = 1;
-    if (o.x == f->x && o.y == f->y && o.w == f->width && o.h == f->height) return;
-    clamp_to_screen(&o.x, &o.y, &o.w, &o.h, f->min_width, f->min_height);
-
+// Puts the frame at the outline: a moved frame carries its picture along, a
+// resized one is drawn again. Out of memory it beeps, stays where it was and
+// gives false.
+static bool place_frame(Widget* f, Outline o, bool moving) {
     bool overlapped = covers_any(f, o.x, o.y, o.w, o.h);
-    bool moving = !resizing;
     ImageStore* new_store = nullptr;
     bool reuse_store = moving && f->saved_under;
     if (overlapped && !reuse_store) {
         new_store = create_image_store(o.w, o.h);
         if (!new_store) {
             beep();
-            return;
+            return false;
         }
     }
     if (moving) {
@@ -432,5 +451,14 @@ void move_or_resize_frame(Widget* f) {
     } else {
         draw_frame(f);
     }
-    set_top_frame_viewport();
+    return true;
+}
+
+void move_or_resize_frame(Widget* f) {
+    Grab g = grab_at(f, pointer_x, pointer_y);
+    Outline o = track_outline(f, g);
+    frame_ok = 1;
+    if (o.x == f->x && o.y == f->y && o.w == f->width && o.h == f->height) return;
+    clamp_to_screen(&o.x, &o.y, &o.w, &o.h, f->min_width, f->min_height);
+    if (place_frame(f, o, !g.resizing)) set_top_frame_viewport();
 }

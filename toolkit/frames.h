@@ -4,6 +4,11 @@
 
 #include "toolkit/widgets.h"
 
+// A frame's edges: its client area lies FRAME_BORDER pixels inside the
+// left, right and bottom edges and FRAME_CLIENT_TOP below the top, under
+// the title box.
+enum { FRAME_BORDER = 5, FRAME_CLIENT_TOP = 22 };
+
 void open_frame(Widget* frame);
 void close_frame(Widget* frame);
 // Draws the whole frame with all its items (full mode).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/scan_codes.h"
 #include "toolkit/items.h"
 
 int insert_mode;
@@ -15,13 +16,7 @@ enum {
     KEY_BACKSPACE = 8,
     KEY_ENTER = 13,
     KEY_CTRL_R = 18,
-    LAST_CONTROL_KEY = 27,  // 1..27 are ignored, Esc among them
-    SCAN_HOME = 71,
-    SCAN_LEFT = 75,
-    SCAN_RIGHT = 77,
-    SCAN_END = 79,
-    SCAN_INS = 82,
-    SCAN_DEL = 83
+    LAST_CONTROL_KEY = 27  // 1..27 are ignored, Esc among them
 };
 
 static int text_length(const char* text) { return (int)std::strlen(text); }

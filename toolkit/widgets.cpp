@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/expect.h"
 #include "toolkit/events.h"
 
 ToolkitStyle style = {
@@ -106,14 +107,18 @@ static void set_defaults(Widget* w, int kind) {
     }
 }
 
+// A list holds at most MAX_STRINGS strings; more is a caller's mistake (the
+// extra ones are dropped where the check is off).
 static void append_string(const char* string) {
     Widget* w = last_created;
+    expect(w && w->count < MAX_STRINGS);
     if (!w || w->count >= MAX_STRINGS) return;
     w->strings[w->count++] = string;
 }
 
-// Applies the tag/value pairs up to the tag 0. Unknown tags are skipped on
-// their own: no value is consumed for them.
+// Applies the tag/value pairs up to the tag 0. Unknown tags are a caller's
+// mistake; where the check is off they are skipped on their own: no value is
+// consumed for them.
 static void apply_attributes(Widget* w, va_list args) {
     for (;;) {
         int tag = va_arg(args, int);
@@ -161,12 +166,13 @@ static void apply_attributes(Widget* w, va_list args) {
             if (index >= 0 && index < MAX_STRINGS) w->submenus[index] = submenu;
             break;
         }
-        default: break;
+        default: expect(!"create_widget: unknown attribute tag"); break;
         }
     }
 }
 
 Widget* create_widget(Widget* parent, int kind, ...) {
+    expect(kind >= WK_FRAME && kind <= WK_MENU);
     creation_frame = parent;
     Widget* w = static_cast<Widget*>(toolkit_alloc(sizeof(Widget)));
     if (!w) return nullptr;
@@ -180,8 +186,9 @@ Widget* create_widget(Widget* parent, int kind, ...) {
             return nullptr;
         }
     }
-    // An item with no frame to go into is a caller error; it is kept out of
-    // any chain rather than crashing.
+    // An item with no frame to go into is a caller's mistake; where the check
+    // is off it is kept out of any chain rather than crashing.
+    expect(!is_item(kind) || creation_frame);
     if (is_item(kind) && creation_frame) append_to_chain(creation_frame, w);
     last_created = w;
     if (kind == WK_FRAME) creation_frame = w;

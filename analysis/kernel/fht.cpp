@@ -2,6 +2,7 @@
 #include "analysis/kernel/hartley.h"
 #include "analysis/kernel/pair.h"
 #include "analysis/kernel/twiddle.h"
+#include "app/wav/vector_width.h"
 
 #include <cstring>
 #include <utility>
@@ -382,8 +383,8 @@ static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
-// Columns 1 .. kx-1 go one, then two, then L at a time (kx is a power of
-// two, so the groups of L start at L).
+// Columns 1 .. kx-1 go one, then two, then four, then L at a time (kx is a
+// power of two, so the groups of L start at L).
 template <typename V, bool FOLD>
 static LANE_INLINE void radix4_stage(double* x, int n, int k) {
     constexpr int L = LANES<V>;
@@ -398,6 +399,10 @@ static LANE_INLINE void radix4_stage(double* x, int n, int k) {
         if (L > 2 && kx > 2) {
             lane_columns<Pair, FOLD>(xb, 2, k1, kx + 2);
             i = 4;
+        }
+        if (L > 4 && kx > 4) {
+            lane_columns<Quad, FOLD>(xb, 4, k1, kx + 4);
+            i = 8;
         }
         for (; i < kx; i += L) lane_columns<V, FOLD>(xb, i, k1, kx + i);
     }
@@ -448,29 +453,36 @@ static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
     }
 }
 
-// On x86 the same code also runs four lanes wide in AVX registers when the
-// processor has them; other processors keep the two-lane form. Either gives
-// the same bits: the width only changes how many columns go at once.
+// On x86 the same code also runs four lanes wide in AVX registers, or eight
+// in AVX-512 registers, when the processor has them; other processors keep
+// the two-lane form. Every width gives the same bits: the width only changes
+// how many columns go at once.
 #if defined(__x86_64__) || defined(__i386__)
-#define QUAD_LANES 1
-__attribute__((target("avx"))) static void tiled_transform_quads(double* values, int n, bool fold) {
+#define WIDE_LANES 1
+__attribute__((target("avx2"))) static void tiled_transform_quads(double* values, int n,
+                                                                  bool fold) {
     tiled_transform<Quad>(values, n, fold);
 }
 
-bool quad_lanes_available() {
-    static const bool available = __builtin_cpu_supports("avx");
-    return available;
+__attribute__((target("avx512f,avx512dq"))) static void tiled_transform_octs(double* values, int n,
+                                                                             bool fold) {
+    tiled_transform<Oct>(values, n, fold);
 }
 #else
-#define QUAD_LANES 0
-bool quad_lanes_available() { return false; }
+#define WIDE_LANES 0
 #endif
+
+bool quad_lanes_available() { return vector_lanes() >= VECTOR_LANES_AVX2; }
 
 void hartley_transform_in_lanes(double* values, int n, bool fold, int lanes) {
     ensure_stage_twiddles();
     if (n >= (1 << (2 * SMALL_TILE_BITS))) {
-#if QUAD_LANES
-        if (lanes == 4 && quad_lanes_available()) {
+#if WIDE_LANES
+        if (lanes == VECTOR_LANES_AVX512 && vector_lanes_available(lanes)) {
+            tiled_transform_octs(values, n, fold);
+            return;
+        }
+        if (lanes == VECTOR_LANES_AVX2 && vector_lanes_available(lanes)) {
             tiled_transform_quads(values, n, fold);
             return;
         }
@@ -488,7 +500,7 @@ void hartley_transform_in_lanes(double* values, int n, bool fold, int lanes) {
 }
 
 void hartley_transform(double* values, int n, bool fold) {
-    hartley_transform_in_lanes(values, n, fold, quad_lanes_available() ? 4 : 2);
+    hartley_transform_in_lanes(values, n, fold, vector_lanes());
 }
 
 void fht(double* values, int n) {

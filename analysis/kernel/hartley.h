@@ -9,11 +9,12 @@
 // vectors the processor has.
 void hartley_transform(double* values, int n, bool fold);
 
-// True when the processor runs the transform four lanes wide (AVX on x86);
-// the spectrogram's gap sums take the same width.
+// True when the transform runs at least four lanes wide (AVX2 or AVX-512 on
+// x86, see app/wav/vector_width.h); the spectrogram's gap sums take four
+// lanes then.
 bool quad_lanes_available();
 
-// hartley_transform in vectors of the given number of lanes: 4 (taken only
-// when quad_lanes_available) or 2. Every width gives the same bits; the
-// tests use this to check each one on any processor.
+// hartley_transform in vectors of the given number of lanes: 8 or 4 (taken
+// only when vector_lanes_available says so) or 2. Every width gives the same
+// bits; the tests use this to check each one on any processor.
 void hartley_transform_in_lanes(double* values, int n, bool fold, int lanes);

@@ -1,18 +1,20 @@
-// Two doubles (Pair, one SSE2 register) or four (Quad, one AVX register) in
-// a vector of the GCC/Clang vector extension, for the transform's inner
-// loops. The loops run their scalar formulas on every lane at once, so each
-// lane sees exactly the operations of the scalar form.
+// Two doubles (Pair, one SSE2 register), four (Quad, one AVX register) or
+// eight (Oct, one AVX-512 register) in a vector of the GCC/Clang vector
+// extension, for the transform's inner loops. The loops run their scalar formulas on every lane at
+// once, so each lane sees exactly the operations of the scalar form.
 #pragma once
 
 #include <cstring>
 
 typedef double Pair __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
+typedef double Oct __attribute__((vector_size(64)));
 
-// Quads live only inside one AVX function, into which every function they
-// pass through is inlined, at any optimisation level (LANE_INLINE); so no
-// call ever passes a Quad. GCC still warns at the shared templates that a
-// call without AVX would pass one differently, which never happens.
+// Quads and Octs live only inside one AVX or AVX-512 function, into which
+// every function they pass through is inlined, at any optimisation level
+// (LANE_INLINE); so no call ever passes one. GCC still warns at the shared
+// templates that a call without AVX would pass one differently, which never
+// happens.
 #define LANE_INLINE inline __attribute__((always_inline))
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -42,6 +44,9 @@ static LANE_INLINE V splat(double x) {
 // The lanes in the opposite order.
 static LANE_INLINE Pair reverse_lanes(const Pair& v) { return Pair{v[1], v[0]}; }
 static LANE_INLINE Quad reverse_lanes(const Quad& v) { return Quad{v[3], v[2], v[1], v[0]}; }
+static LANE_INLINE Oct reverse_lanes(const Oct& v) {
+    return Oct{v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]};
+}
 
 // Transposes the L x L block held in v[0..L-1]: afterwards lane l of v[j]
 // is what lane j of v[l] was.
@@ -52,25 +57,47 @@ static LANE_INLINE void transpose(Pair* v) {
     v[1] = Pair{a[1], b[1]};
 }
 
-// Lanes i, j, k, l of the eight lanes of a then b.
-template <int I, int J, int K, int L>
-static LANE_INLINE Quad shuffle(const Quad& a, const Quad& b) {
+// The lanes listed, of the 2L lanes of a then b (Quads with SHUFFLE4, Octs
+// with SHUFFLE8).
 #if defined(__clang__)
-    return __builtin_shufflevector(a, b, I, J, K, L);
+#define SHUFFLE4(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#define SHUFFLE8(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
 #else
-    typedef long long Index __attribute__((vector_size(32)));
-    return __builtin_shuffle(a, b, Index{I, J, K, L});
+typedef long long QuadIndex __attribute__((vector_size(32)));
+typedef long long OctIndex __attribute__((vector_size(64)));
+#define SHUFFLE4(a, b, ...) __builtin_shuffle(a, b, QuadIndex{__VA_ARGS__})
+#define SHUFFLE8(a, b, ...) __builtin_shuffle(a, b, OctIndex{__VA_ARGS__})
 #endif
-}
 
 static LANE_INLINE void transpose(Quad* v) {
     // Rows interleaved within each half, then the halves crossed.
-    const Quad t0 = shuffle<0, 4, 2, 6>(v[0], v[1]);  // a0 b0 a2 b2
-    const Quad t1 = shuffle<1, 5, 3, 7>(v[0], v[1]);  // a1 b1 a3 b3
-    const Quad t2 = shuffle<0, 4, 2, 6>(v[2], v[3]);  // c0 d0 c2 d2
-    const Quad t3 = shuffle<1, 5, 3, 7>(v[2], v[3]);  // c1 d1 c3 d3
-    v[0] = shuffle<0, 1, 4, 5>(t0, t2);
-    v[1] = shuffle<0, 1, 4, 5>(t1, t3);
-    v[2] = shuffle<2, 3, 6, 7>(t0, t2);
-    v[3] = shuffle<2, 3, 6, 7>(t1, t3);
+    const Quad t0 = SHUFFLE4(v[0], v[1], 0, 4, 2, 6);  // a0 b0 a2 b2
+    const Quad t1 = SHUFFLE4(v[0], v[1], 1, 5, 3, 7);  // a1 b1 a3 b3
+    const Quad t2 = SHUFFLE4(v[2], v[3], 0, 4, 2, 6);  // c0 d0 c2 d2
+    const Quad t3 = SHUFFLE4(v[2], v[3], 1, 5, 3, 7);  // c1 d1 c3 d3
+    v[0] = SHUFFLE4(t0, t2, 0, 1, 4, 5);
+    v[1] = SHUFFLE4(t1, t3, 0, 1, 4, 5);
+    v[2] = SHUFFLE4(t0, t2, 2, 3, 6, 7);
+    v[3] = SHUFFLE4(t1, t3, 2, 3, 6, 7);
+}
+
+static LANE_INLINE void transpose(Oct* v) {
+    // Three rounds, as for four lanes: neighbouring rows interleaved lane by
+    // lane, then rows two apart in pairs of lanes, then rows four apart in
+    // halves.
+    Oct t[8], u[8];
+    for (int r = 0; r < 8; r += 2) {
+        t[r] = SHUFFLE8(v[r], v[r + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        t[r + 1] = SHUFFLE8(v[r], v[r + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int r = 0; r < 8; r += 4) {
+        for (int i = 0; i < 2; i++) {
+            u[r + i] = SHUFFLE8(t[r + i], t[r + i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[r + i + 2] = SHUFFLE8(t[r + i], t[r + i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int i = 0; i < 4; i++) {
+        v[i] = SHUFFLE8(u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        v[i + 4] = SHUFFLE8(u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
 }

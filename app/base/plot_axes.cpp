@@ -7,9 +7,13 @@
 #include "app/base/signal.h"
 #include "app/base/windows.h"
 #include "platform/graphics.h"
+#include "toolkit/number_text.h"
 
 short show_grid = 1;
 char plot_text[PLOT_TEXT_SIZE];
+
+// The characters of a range label's field.
+enum { LABEL_FIELD = 8 };
 
 short scale_clamp(double value, double scale, double offset, short lo, short hi) {
     double r = scale * value + offset;
@@ -77,13 +81,18 @@ static void draw_vertical_grid(double x_min, double x_max, short top, short bott
     }
 }
 
-// The file name centred under the plot area. A name wider than the plot
-// area keeps its last characters (the file's own name) behind "...",
-// centred in the room between the x_min and x_max labels with a blank on
-// either side, so it overlaps neither and stays inside the canvas; when that
-// room holds fewer than four characters the name is left out.
+// The file name centred under the plot area, followed by the channel
+// choice unless the file is mono and read as it is. A name wider than the
+// plot area keeps its last characters (the file's own name and the choice)
+// behind "...", centred in the room between the x_min and x_max labels with
+// a blank on either side, so it overlaps neither and stays inside the
+// canvas; when that room holds fewer than four characters the name is left
+// out.
 static void draw_file_name(short left, short right, short bottom, int x_min_end, int x_max_start) {
-    const char* name = files_file_name ? files_file_name->text : "";
+    char suffix[32];
+    channel_choice_suffix(suffix, sizeof suffix);
+    char name[LABEL_SIZE + sizeof suffix];
+    std::snprintf(name, sizeof name, "%s%s", files_file_name ? files_file_name->text : "", suffix);
     int length = static_cast<int>(std::strlen(name));
     if (8 * length <= right - left) {
         outtextxy((left + right - 8 * length) / 2, bottom + 2, name);
@@ -117,18 +126,23 @@ void draw_axes(double x_min, double x_max, double y_min, double y_max, short lef
     line(0, bottom, right, bottom);
     line(left, top, left, getmaxy());
 
-    std::snprintf(plot_text, sizeof plot_text, "%8g", y_max);
+    // Each label in an 8-character field; a longer one (all the digits of a
+    // large number) still ends where the field would end, except that the
+    // vertical ones cannot start left of the canvas.
+    number_text(plot_text, sizeof plot_text, y_max, LABEL_FIELD);
     outtextxy(0, top, plot_text);
-    std::snprintf(plot_text, sizeof plot_text, "%8g", y_min);
+    number_text(plot_text, sizeof plot_text, y_min, LABEL_FIELD);
     outtextxy(0, bottom - 8, plot_text);
-    std::snprintf(plot_text, sizeof plot_text, "%8g", x_min);
+    number_text(plot_text, sizeof plot_text, x_min, LABEL_FIELD);
     const char* x_min_text = plot_text;
     while (*x_min_text == ' ') x_min_text++;
     outtextxy(left + 2, bottom + 2, x_min_text);
     int x_min_end = left + 2 + 8 * static_cast<int>(std::strlen(x_min_text));
-    std::snprintf(plot_text, sizeof plot_text, "%8g", x_max);
-    outtextxy(right - 64, bottom + 2, plot_text);
-    int x_max_start = right - 64 + 8 * static_cast<int>(std::strspn(plot_text, " "));
+    number_text(plot_text, sizeof plot_text, x_max, LABEL_FIELD);
+    int x_max_length = static_cast<int>(std::strlen(plot_text));
+    int x_max_x = right - 8 * (x_max_length > LABEL_FIELD ? x_max_length : LABEL_FIELD);
+    outtextxy(x_max_x, bottom + 2, plot_text);
+    int x_max_start = x_max_x + 8 * static_cast<int>(std::strspn(plot_text, " "));
     draw_file_name(left, right, bottom, x_min_end, x_max_start);
 }
 

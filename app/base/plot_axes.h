@@ -5,10 +5,16 @@
 
 #include <cmath>
 
+#include "app/base/plot_mapping.h"
+
 // Vertical scale codes, also the positions of the Amplitude scale choices.
 constexpr int SCALE_LINEAR = 1;
 constexpr int SCALE_SQRT = 2;
 constexpr int SCALE_LOG = 3;
+// The name of a scale code as the Amplitude scale choice shows it.
+inline const char* amplitude_scale_name(int scale) {
+    return scale == SCALE_SQRT ? "Sqrt" : scale == SCALE_LOG ? "Log" : "Linear";
+}
 
 // The lowest minimum amplitude on the Sqrt and Log scales, so no colour or
 // spectrum scale ever takes the root or logarithm of zero.
@@ -45,16 +51,6 @@ extern short show_grid;
 // The one text buffer of the plots: axis labels and read-outs.
 constexpr int PLOT_TEXT_SIZE = 256;
 extern char plot_text[PLOT_TEXT_SIZE];
-
-// Where a plot draws inside a canvas of the given size: room at the left
-// for the vertical labels and below for the horizontal ones, the same in
-// all three plots.
-struct PlotArea {
-    short left, top, right, bottom;
-};
-inline PlotArea plot_area(int canvas_width, int canvas_height) {
-    return PlotArea{65, 3, (short)(canvas_width - 5), (short)(canvas_height - 11)};
-}
 
 // Sample number n in the unit of the time axes (the waveform's and the
 // spectrogram's): n itself, or with the Waveform parameters' Time unit

@@ -1,11 +1,13 @@
 // The RIFF chunk walk: reports every chunk and format field of a file and,
-// on an uncompressed mono file (PCM, or IEEE float of 32 or 64 bits, plain
-// or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
+// on an uncompressed file of 1 to 8 channels (PCM, or IEEE float of 32 or
+// 64 bits, plain or as WAVE_FORMAT_EXTENSIBLE), leaves the signal state.
 //
 // The walk ends on any file: a short read is the end of the file, and
 // positions are 64-bit, so no chunk size can move the walk backwards. A RIFF
-// size of FFFFFFFFh or FFFFFFF8h (what a recorder writes that could not go
-// back to fill in the size) means the chunks run to the end of the file.
+// size of 0, FFFFFFFFh or FFFFFFF8h (what a recorder writes that could not
+// go back to fill in the size) means the chunks run to the end of the file.
+// A data chunk that promises more than the file holds counts the samples
+// that are there.
 #include "app/base/wav_chunks.h"
 
 #include <sys/types.h>
@@ -16,6 +18,7 @@
 
 #include "app/base/messages.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "toolkit/frames.h"
 
@@ -228,17 +231,29 @@ enum WalkResult { WALK_DONE, WALK_DATA_BEFORE_FORMAT };
 // The size field that a streaming recorder leaves unfilled.
 static bool size_unknown(uint32_t size) { return size == 0xFFFFFFFFu || size == 0xFFFFFFF8u; }
 
-// Length of the open file, or 0 when it can't be told; leaves the position
-// where it was.
+// Length of the open file, or LENGTH_UNKNOWN when it can't be told; leaves
+// the position where it was.
+const uint64_t LENGTH_UNKNOWN = UINT64_MAX;
+
 static uint64_t file_length(FILE* file) {
     off_t here = ftello(file);
-    if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return 0;
+    if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return LENGTH_UNKNOWN;
     off_t end = ftello(file);
-    if (fseeko(file, here, SEEK_SET) != 0 || end < 0) return 0;
+    if (fseeko(file, here, SEEK_SET) != 0 || end < 0) return LENGTH_UNKNOWN;
     return (uint64_t)end;
 }
 
-static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, bool* data_found) {
+// The bytes of a chunk's contents that lie in the file: all of them but
+// when the file ends first.
+static uint64_t contents_present(uint64_t position, uint64_t contents, uint64_t length) {
+    if (length == LENGTH_UNKNOWN) return contents;
+    uint64_t there = length > position + 8 ? length - position - 8 : 0;
+    return contents < there ? contents : there;
+}
+
+// `streamed`: the RIFF size is 0, left unfilled by a recorder.
+static WalkResult walk_chunks(uint64_t end, uint64_t length, bool streamed, Format* format,
+                              bool* data_found) {
     uint64_t position = 12;
     while (position < end) {
         char id[5];
@@ -247,10 +262,12 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, boo
         if (fseeko(wav_stream, (off_t)position, SEEK_SET) != 0) break;
         if (!read_id(id) || !read_u32(&size)) break;
         bool is_data = std::memcmp(id, "data", 4) == 0;
-        // A streamed data chunk holds whatever the file holds after its header.
         uint64_t contents = size;
-        if (is_data && size == 0xFFFFFFFFu)
-            contents = length > position + 8 ? length - position - 8 : 0;
+        // A streamed data chunk holds whatever the file holds after its
+        // header: its size is FFFFFFFFh, or 0 where the RIFF size is 0 too.
+        bool data_unfilled = size == 0xFFFFFFFFu || (size == 0 && streamed);
+        if (is_data && data_unfilled && length != LENGTH_UNKNOWN)
+            contents = contents_present(position, UINT64_MAX, length);
         uint64_t next = position + 8 + contents + (contents & 1);
         wav_report_sink("Chunk ID: %s; Size %llu\n", id, (unsigned long long)contents);
         if (std::memcmp(id, "fmt ", 4) == 0) {
@@ -263,7 +280,12 @@ static WalkResult walk_chunks(uint64_t end, uint64_t length, Format* format, boo
         } else if (is_data) {
             if (format->tag == TAG_NONE) return WALK_DATA_BEFORE_FORMAT;
             data_offset = (unsigned long)(position + 8);
-            sample_count = bytes_per_sample ? (unsigned long)(contents / bytes_per_sample) : 0;
+            // Whole frames; a format of no channels counts as one.
+            uint64_t present = contents_present(position, contents, length);
+            sample_count = bytes_per_sample ? (unsigned long)(present / frame_bytes()) : 0;
+            if (present < contents)
+                wav_report_sink("  Only %llu bytes of it are in the file: %lu samples\n",
+                                (unsigned long long)present, sample_count);
             *data_found = true;
         } else {
             wav_report_sink("Warning: Unknown chunk\n");
@@ -288,21 +310,29 @@ bool report_wav_stream(const char* name) {
     close_frame(files_frame);
     // A file that ends here has no size and no form type.
     uint32_t riff_size = 0;
-    read_u32(&riff_size);
+    // A RIFF size of 0 that is there is one a recorder left unfilled.
+    bool streamed = read_u32(&riff_size) && riff_size == 0;
     uint64_t length = file_length(wav_stream);
-    uint64_t end = size_unknown(riff_size) ? length : (uint64_t)riff_size + 8;
+    uint64_t end = streamed || size_unknown(riff_size) ? length : (uint64_t)riff_size + 8;
     wav_report_sink("File size: %llu bytes\n", (unsigned long long)end);
     if (!read_id(id) || std::memcmp(id, "WAVE", 4) != 0) return fail("Not a WAVE file\n");
 
     bool data_found = false;
-    if (walk_chunks(end, length, &format, &data_found) == WALK_DATA_BEFORE_FORMAT)
+    if (walk_chunks(end, length, streamed, &format, &data_found) == WALK_DATA_BEFORE_FORMAT)
         return fail("Format chunk not defined before data chunk\n");
     // A file the sample reader can't decode would pass as valid and then
     // show nothing.
     if (!readable(format)) return fail("Unsupported format\n");
-    if (channels != 1) return fail("Stereo files are not supported\n");
+    if (channels < 1 || channels > SIGNAL_MAX_CHANNELS) {
+        wav_report_sink("Files of %u channels are not supported\n", (unsigned)channels);
+        close_wav_stream();
+        return false;
+    }
+    // Seconds and frequencies are samples divided by the rate.
+    if (!(sampling_rate > 0)) return fail("A sampling rate of 0 can't be analysed\n");
     if (!data_found) return fail("Data chunk not found\n");
 
+    signal_file = identity_of_stream(wav_stream);
     close_wav_stream();
     return true;
 }
@@ -312,4 +342,10 @@ bool read_wav_chunks(const char* name) {
     wav_stream = open_named_file(name, wav_report_sink);
     if (!wav_stream) return false;
     return report_wav_stream(name);
+}
+
+void report_channel_use() {
+    if (channels > 1)
+        wav_report_sink("%u channels: the plots show their mix (C picks a channel)\n",
+                        (unsigned)channels);
 }

@@ -18,3 +18,7 @@ bool read_wav_chunks(const char* name);
 // The same walk over wav_stream, already open at its first byte; reports
 // the file under `name`. wav_stream is closed on return.
 bool report_wav_stream(const char* name);
+
+// After "The file %s is valid": for a file of more than one channel, the
+// line that says the plots show the mix of its channels and how to pick one.
+void report_channel_use();

@@ -6,6 +6,7 @@
 #include "app/base/messages.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "app/base/signal_file.h"
 #include "app/base/windows.h"
 #include "app/waveform/waveform_params.h"
 #include "app/waveform/waveform_trace.h"
@@ -13,7 +14,7 @@
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
-WaveformMapping waveform_mapping;
+PlotMapping waveform_mapping;
 
 // Out-of-range First sample and Segments are corrected, and stored back,
 // before every paint. A value that is not a number counts as below 1.
@@ -28,25 +29,20 @@ static void correct_fields() {
 }
 
 static void set_mapping(const Widget* canvas) {
-    WaveformMapping& m = waveform_mapping;
-    PlotArea area = plot_area(canvas->width, canvas->height);
-    m.left = area.left;
-    m.top = area.top;
-    m.right = area.right;
-    m.bottom = area.bottom;
+    PlotMapping& m = waveform_mapping;
+    m = mapping_of_area(plot_area(canvas->width, canvas->height));
     double min_signal = wf_min_signal->real_value, max_signal = wf_max_signal->real_value;
-    m.ys = (m.bottom - m.top) / (min_signal - max_signal);
-    m.yo = m.bottom - m.ys * min_signal;
-    m.xs = (m.right - m.left) / wf_segments->real_value;
-    m.xo = m.left - m.xs * wf_first_sample->real_value;
+    m.y = map_through((m.bottom - m.top) / (min_signal - max_signal), m.bottom, min_signal);
+    m.x = map_through((m.right - m.left) / wf_segments->real_value, m.left,
+                      wf_first_sample->real_value);
 }
 
 void paint_waveform_using(WaveformTrace trace) {
-    if (!signal_loaded) return;
+    if (!signal_ready()) return;
     correct_fields();
     const Widget* canvas = waveform_canvas;
     set_mapping(canvas);
-    const WaveformMapping& m = waveform_mapping;
+    const PlotMapping& m = waveform_mapping;
 
     // A band on the old picture is gone with it, and so is its drag (the
     // release may have happened outside the canvas). The band leaves the

@@ -7,20 +7,21 @@
 // Time unit labels the horizontal axis in samples or seconds.
 #pragma once
 
+#include "app/base/plot_mapping.h"
 #include "app/base/rubber_band.h"
+#include "app/base/view_history.h"
 #include "toolkit/widgets.h"
 
 // Where the last paint put the plot area, and how it mapped the fields onto
-// it: sample n lies at column xs * n + xo, value v at row ys * v + yo. The
-// event procedure turns pointer positions back through the same numbers.
-struct WaveformMapping {
-    short left, top, right, bottom;
-    double ys, yo, xs, xo;
-};
-extern WaveformMapping waveform_mapping;
+// it: sample n lies at column x.scale * n + x.offset, value v at row
+// y.scale * v + y.offset. The event procedure turns pointer positions back
+// through the same numbers.
+extern PlotMapping waveform_mapping;
 
 // The rectangle dragged with the left button to zoom.
 extern RubberBand waveform_band;
+// The views before the last changes, for Backspace.
+extern ViewHistory waveform_history;
 
 // Clears the canvas and draws the axes and the samples of the stretch.
 void paint_waveform(Widget* widget);

@@ -9,7 +9,7 @@
 #include "toolkit/events.h"
 
 void trace_waveform_reference(SampleStream* stream, long long first, long long last) {
-    const WaveformMapping& m = waveform_mapping;
+    const PlotMapping& m = waveform_mapping;
     short block[WAVEFORM_BLOCK];
     int have = 0, used = 0;
     bool at_end = false;
@@ -23,8 +23,8 @@ void trace_waveform_reference(SampleStream* stream, long long first, long long l
             at_end = have < want;
         }
         if (used < have) v = block[used++];
-        short x = scale_clamp((double)n, m.xs, m.xo, m.left, m.right);
-        short y = scale_clamp(v, m.ys, m.yo, m.top, m.bottom);
+        short x = scale_clamp((double)n, m.x.scale, m.x.offset, m.left, m.right);
+        short y = scale_clamp(v, m.y.scale, m.y.offset, m.top, m.bottom);
         if (n == first) {
             moveto(x, y);
         } else {

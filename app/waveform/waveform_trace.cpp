@@ -41,24 +41,24 @@ struct ColumnSamples {
 };
 
 struct Trace {
-    const WaveformMapping* mapping;
+    const PlotMapping* mapping;
     bool rows_monotonic;
     bool stopped;  // a key is waiting
 };
 
-short column_of(const WaveformMapping& m, long long n) {
-    return scale_clamp((double)n, m.xs, m.xo, m.left, m.right);
+short column_of(const PlotMapping& m, long long n) {
+    return scale_clamp((double)n, m.x.scale, m.x.offset, m.left, m.right);
 }
 
-short row_of(const WaveformMapping& m, short v) {
-    return scale_clamp(v, m.ys, m.yo, m.top, m.bottom);
+short row_of(const PlotMapping& m, short v) {
+    return scale_clamp(v, m.y.scale, m.y.offset, m.top, m.bottom);
 }
 
 // The last sample of n..last in n's column x. With a finite mapping the
 // column never decreases (or never increases) with n, so the samples of a
 // column are consecutive and a galloping search over scale_clamp finds the
 // end; otherwise the samples are looked at one by one.
-long long end_of_column(const WaveformMapping& m, bool monotonic, long long n, long long last,
+long long end_of_column(const PlotMapping& m, bool monotonic, long long n, long long last,
                         short x) {
     if (!monotonic) {
         while (n < last && column_of(m, n + 1) == x) n++;
@@ -94,7 +94,7 @@ void fold_values(const short* v, int count, int* low, int* high) {
     *high = hi;
 }
 
-void fold_rows(const WaveformMapping& m, const short* v, int count, int* low, int* high) {
+void fold_rows(const PlotMapping& m, const short* v, int count, int* low, int* high) {
     for (int i = 0; i < count; i++) {
         int y = row_of(m, v[i]);
         if (y < *low) *low = y;
@@ -154,10 +154,10 @@ void take_samples(Trace* t, SampleBlocks* s, long long count, ColumnSamples* c) 
 }  // namespace
 
 void trace_waveform(SampleStream* stream, long long first, long long last) {
-    const WaveformMapping& m = waveform_mapping;
+    const PlotMapping& m = waveform_mapping;
     if (last < first) return;
-    Trace t = {&m, std::isfinite(m.ys) && std::isfinite(m.yo), false};
-    bool columns_monotonic = std::isfinite(m.xs) && std::isfinite(m.xo);
+    Trace t = {&m, std::isfinite(m.y.scale) && std::isfinite(m.y.offset), false};
+    bool columns_monotonic = std::isfinite(m.x.scale) && std::isfinite(m.x.offset);
     SampleBlocks s;
     s.stream = stream;
     s.unread = last - first + 1;

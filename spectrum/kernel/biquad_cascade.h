@@ -25,5 +25,10 @@ void reset_cascade(Cascade* cascade);
 // Runs one sample through every section and returns the cascade's output.
 double filter_sample(Cascade* cascade, double x);
 // Runs n consecutive samples through the cascade, in place. Gives exactly
-// the results of filter_sample called on each sample in turn.
+// the results of filter_sample called on each sample in turn, in the widest
+// vectors the processor has.
 void filter_block(Cascade* cascade, double* samples, int n);
+// filter_block in vectors of the given number of lanes: 8 or 4 (taken only
+// when vector_lanes_available says so) or 2; every width gives the same
+// bits, and the tests check each one.
+void filter_block_in_lanes(Cascade* cascade, double* samples, int n, int lanes);

@@ -8,20 +8,32 @@
 
 enum { BLOCK = 4096 };
 
-// Reads up to `want` whole samples starting at the stream's position into
-// x, padding with zeros past the end of the file. *at_end stays set once the
-// file has ended. Returns false on a read error.
-static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
+// Reads up to `want` whole frames starting at the stream's position into
+// x, each as the layout's choice, padding with zeros past the end of the
+// file. *at_end stays set once the file has ended. Returns false on a read
+// error.
+static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want, bool* at_end) {
     unsigned char bytes[BLOCK * WAV_MAX_SAMPLE_BYTES];
+    const int width = layout.width, count = layout.channels;
+    const size_t frame = (size_t)width * (size_t)count;
+    // As many frames at a time as the bytes hold.
+    const int step = BLOCK / count;
     int got = 0;
-    if (!*at_end) {
-        got = (int)std::fread(bytes, (size_t)width, (size_t)want, in);
-        if (got < want) {
+    while (!*at_end && got < want) {
+        int ask = want - got < step ? want - got : step;
+        int read = (int)std::fread(bytes, frame, (size_t)ask, in);
+        if (count == 1) {
+            decode_samples_own_width(bytes, width, x + got, read);
+        } else {
+            for (int i = 0; i < read; i++)
+                x[got + i] = decode_frame_own_width(bytes + frame * i, width, count, layout.choice);
+        }
+        got += read;
+        if (read < ask) {
             if (std::ferror(in)) return false;
             *at_end = true;
         }
     }
-    for (int i = 0; i < got; i++) x[i] = (double)decode_sample_own_width(bytes + i * width, width);
     for (int i = got; i < want; i++) x[i] = 0.0;
     return true;
 }
@@ -29,6 +41,9 @@ static bool read_block(FILE* in, int width, double* x, int want, bool* at_end) {
 FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
                                  unsigned long count, Cascade* cascade, FilterProgress progress) {
     const int width = layout.width;
+    // A frame must fit the read buffer of one block.
+    if (layout.channels < 1 || layout.channels > FILTER_MAX_CHANNELS)
+        return FILTER_STREAM_READ_ERROR;
     unsigned char header[WAV_HEADER_SIZE];
     make_wav_header(header, count, width, layout.rate);
     if (std::fwrite(header, 1, WAV_HEADER_SIZE, out) != WAV_HEADER_SIZE)
@@ -36,12 +51,13 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
 
     // Samples whose bytes would start before the file's first byte are
     // zeros; the rest are read from the first one at or after it.
-    long long position = (long long)layout.data_offset + width * (first - 1);
+    const long long frame = (long long)width * layout.channels;
+    long long position = (long long)layout.data_offset + frame * (first - 1);
     unsigned long leading = 0;
     if (position < 0) {
-        long long before = (-position + width - 1) / width;
+        long long before = (-position + frame - 1) / frame;
         leading = before < (long long)count ? (unsigned long)before : count;
-        position += (long long)leading * width;
+        position += (long long)leading * frame;
     }
     bool at_end = false;
     if (leading < count && (position > LONG_MAX || std::fseek(in, (long)position, SEEK_SET) != 0))
@@ -59,7 +75,7 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
             zeros = left < (unsigned long)want ? (int)left : want;
         }
         for (int i = 0; i < zeros; i++) x[i] = 0.0;
-        if (!read_block(in, width, x + zeros, want - zeros, &at_end))
+        if (!read_block(in, layout, x + zeros, want - zeros, &at_end))
             return FILTER_STREAM_READ_ERROR;
         filter_block(cascade, x, want);
         encode_samples(x, want, width, encoded);

@@ -6,11 +6,19 @@
 
 #include "spectrum/kernel/biquad_cascade.h"
 
-// Where the input's samples lie and what they are.
+// The most channels an input may have.
+const int FILTER_MAX_CHANNELS = 8;
+
+// Where the input's samples lie and what they are. Sample n is the n-th
+// frame of `channels` samples; what is filtered of each frame is channel
+// `choice` (1..channels) or, for 0, the mean of the channels
+// (decode_frame_own_width).
 struct SampleLayout {
     int width;                  // bytes per sample, 1 to 4
     unsigned long data_offset;  // file position of sample 1
     double rate;                // written to the output's header
+    int channels = 1;           // 1 to FILTER_MAX_CHANNELS
+    int choice = 0;
 };
 
 enum FilterStreamStatus {
@@ -26,16 +34,17 @@ typedef bool (*FilterProgress)(unsigned long done, unsigned long count);
 
 // The most samples before or after sample 1 a range may start; keeps every
 // file position computed from it within 64 bits.
-const long long FAR_SAMPLE = 1LL << 60;
+const long long FAR_SAMPLE = 1LL << 56;
 
-// Writes to `out` the header and `count` samples (count >= 1), samples
-// first .. first + count - 1 of `in` run through the cascade from a zero
-// state, then the pad byte when the data size is odd. Sample n lies at
-// data_offset + width x (n - 1); positions before the start of the file or
-// past its end are filtered as 0, so a range may run past the end to take in
-// the filter's ring-out. |first| must not exceed FAR_SAMPLE. `progress`,
-// when given, is asked between blocks whether to go on. Leaves both streams
-// open; does not flush `out`.
+// Writes to `out` the header of a mono file and `count` samples (count >=
+// 1), samples first .. first + count - 1 of `in` run through the cascade
+// from a zero state, then the pad byte when the data size is odd. Sample n
+// lies at data_offset + width x channels x (n - 1); positions before the
+// start of the file or past its end are filtered as 0, so a range may run
+// past the end to take in the filter's ring-out. |first| must not exceed
+// FAR_SAMPLE. `progress`, when given, is asked between blocks whether to go
+// on. A channel count outside 1..FILTER_MAX_CHANNELS is a read error, with
+// nothing written. Leaves both streams open; does not flush `out`.
 FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout, long long first,
                                  unsigned long count, Cascade* cascade,
                                  FilterProgress progress = nullptr);
