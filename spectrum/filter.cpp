@@ -189,7 +189,8 @@ void apply_filter(Widget*) {
         show_message("Only 8, 16, 24 and 32-bit samples can be filtered\n");
         return;
     }
-    // A failed read may have left the channel count of a file the reader refused.
+    // A guard: a failed read leaves no signal, and the reader takes no more
+    // channels than the filter can.
     static_assert(SIGNAL_MAX_CHANNELS <= FILTER_MAX_CHANNELS,
                   "every readable file can be filtered");
     if (channel_count() > SIGNAL_MAX_CHANNELS) {

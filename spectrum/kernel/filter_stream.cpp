@@ -10,7 +10,7 @@ enum { BLOCK = 4096 };
 
 // Reads up to `want` whole frames starting at the stream's position into
 // x, each as the layout's choice, padding with zeros past the end of the
-// file. *at_end stays set once the file has ended; *got is the number of
+// file. *at_end stays set once the file has ended; *got_frames is the number of
 // frames read. Returns false on a read error.
 static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want, bool* at_end,
                        int* got_frames) {
