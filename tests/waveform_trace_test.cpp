@@ -18,10 +18,10 @@
 #include "app/waveform/waveform.h"
 #include "app/waveform/waveform_params.h"
 #include "app/waveform/waveform_trace.h"
-#include "platform/worker_pool.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/host_input.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 
 namespace {
@@ -246,7 +246,8 @@ struct TraceTest : ::testing::Test {
         // enough that many workers share even a short stretch; every sample
         // the file holds is read once.
         long long first_n = (long long)std::trunc(wf_first_sample->real_value);
-        long long last_n = (long long)std::trunc(wf_first_sample->real_value + wf_segments->real_value);
+        long long last_n =
+            (long long)std::trunc(wf_first_sample->real_value + wf_segments->real_value);
         // The whole frames the file holds from the first sample on.
         long long frame = (long long)width * channel_total;
         long long size = (long long)(44 + data.size());

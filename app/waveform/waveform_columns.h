@@ -27,8 +27,7 @@ short column_of(const PlotMapping& m, long long n);
 short row_of(const PlotMapping& m, short v);
 
 // The last sample of n..last in n's column x (see waveform_trace.cpp).
-long long end_of_column(const PlotMapping& m, bool monotonic, long long n, long long last,
-                        short x);
+long long end_of_column(const PlotMapping& m, bool monotonic, long long n, long long last, short x);
 
 // An empty column, before any sample.
 void start_column(ColumnSamples* c);
