@@ -126,9 +126,10 @@ void draw_axes(double x_min, double x_max, double y_min, double y_max, short lef
     line(0, bottom, right, bottom);
     line(left, top, left, getmaxy());
 
-    // Each label in an 8-character field; a longer one (all the digits of a
-    // large number) still ends where the field would end, except that the
-    // vertical ones cannot start left of the canvas.
+    // The labels in 8-character fields. A longer one (every digit of a large
+    // number) grows: x_max still ends at right, where its field ends; the
+    // vertical ones start at the canvas's edge all the same, and x_min loses
+    // its blanks as before.
     number_text(plot_text, sizeof plot_text, y_max, LABEL_FIELD);
     outtextxy(0, top, plot_text);
     number_text(plot_text, sizeof plot_text, y_min, LABEL_FIELD);
