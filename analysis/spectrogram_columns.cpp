@@ -103,6 +103,7 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     // mapping (a canvas too narrow for the plot) is painted as one.
     const bool ordered =
         std::isfinite(v.x.scale) && v.x.scale > 0 && std::isfinite(v.x.offset) && v.right > v.left;
+    setup.ordered = ordered;
     const int threads = ordered ? worker_threads() : 1;
     static std::vector<SliceWorker> workers;
     // Every thread reads through a stream of its own.

@@ -133,9 +133,6 @@ void GapChecker::reset(const GapTables& tables) {
     sums.clear();
     sums_valid = false;
     at = 0;
-    for (auto& part : difference)
-        for (auto& moment : part)
-            for (auto& sign : moment) sign.resize(2 * (size_t)length);
     block.resize(2 * (size_t)n);
     spent = 0;
     declined = 0;
@@ -201,7 +198,9 @@ void GapChecker::slide(const ColumnSamples& samples) {
     for (int g = 0; g < parts; g++) {
         for (int q = 0; q < moments; q++) {
             for (int sign = 0; sign < signs; sign++) {
-                double* d = difference[g][q][sign].data();
+                std::vector<double>& slot = difference[g][q][sign];
+                if (slot.size() < 2 * (size_t)moved) slot.resize(2 * (size_t)moved);
+                double* d = slot.data();
                 const double out_sign = sign == 0 ? 1 : -1;
                 double total = 0;
                 for (int i = 0; i < moved; i++) {

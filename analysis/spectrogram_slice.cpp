@@ -161,13 +161,32 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
     bool first_done = false;
     unsigned passed = 0;
     bool stopped = false;
+    int x_open = x_hi;  // no pixel right of it is open
 
     for (unsigned long c = last_column + 1; c-- > first_column && w->open_total > 0;) {
         const unsigned long pos = plan.first + c * (unsigned long)plan.shift;
         const short x1 = setup.x_first(c), x2 = setup.x_next(c);
         const int xa = std::max((int)std::min(x1, x2), x_lo);
         const int xb = std::min((int)std::max(x1, x2), x_hi);
-        if (xa > xb || !mask.any_open(xa, xb)) continue;
+        if (xa > xb || !mask.any_open(xa, xb)) {
+            if (!setup.ordered) continue;
+            // Columns further on lie to the left: the next one that can
+            // paint is the last that starts at or left of the rightmost
+            // open pixel column.
+            while (x_open >= x_lo && w->open[(size_t)(x_open - x_lo)] == 0) x_open--;
+            if (x_open < x_lo || setup.x_first(first_column) > x_open) break;
+            if (x_open >= xa) continue;
+            unsigned long lo = first_column, hi = c;  // last c' < c with x_first(c') <= x_open
+            while (hi - lo > 1) {
+                const unsigned long mid = lo + (hi - lo) / 2;
+                if (setup.x_first(mid) <= x_open)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            c = lo + 1;
+            continue;
+        }
 
         w->samples.load(w->stream, pos);
         if (gap_rows) {

@@ -26,6 +26,7 @@ struct SliceSetup {
     GapTables tables;                 // the turns of the gap sums
     CellColours cells{};
     unsigned long columns = 0;  // columns of the stretch of samples
+    bool ordered = false;       // whether the columns move right as they go on
     // The pixel columns of columns[c]: from x of its first sample to x of
     // the first sample of the next column.
     short x_first(unsigned long c) const;
