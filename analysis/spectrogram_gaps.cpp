@@ -513,34 +513,79 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // A bound on the plain loop's own error in any bin of its windowed
     // transform (and on the rounding of its weights, far below it).
     const double reference_error = 2 * TRANSFORM_ERROR * window_top * (double)samples.abs_sum;
+    // Whether the other bin, of magnitude within error of `magnitude`, is
+    // surely louder in the plain loop than the last bin, whose magnitude
+    // is at most reach; both bounds widened by extra.
+    auto decides = [&](double reach, int last, double magnitude, double error, int other,
+                       double extra) {
+        const double last_high = (reach + extra) * (1 + 1e-12) / (last == 0 ? n : half);
+        const double low = magnitude - error - extra - 1e-12 * (magnitude + error + extra);
+        const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
+        // The plain loop's magnitudes lie within a few ulps of these, and
+        // the Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within
+        // an ulp or two: so much louder keeps the order on every scale.
+        return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+    };
+    // How far a bin's plain sum can move when the column starts t samples
+    // earlier: sum over the samples of both columns of |x| |w(j + t) - w(j)|,
+    // with w 0 outside the column. The triangle, the parabola and the
+    // raised cosine are 0 at both ends and change by at most lipschitz per
+    // sample; the rectangle changes by 1 at the t samples at either end.
+    // The plain loop's own error grows with the samples' magnitudes.
+    const double lipschitz = window == WINDOW_TRIANG       ? 4.0 / n
+                             : window == WINDOW_PARAB      ? 4.0 / (n * window_mean)
+                             : window == WINDOW_RAISED_COS ? TWO_PI / n
+                                                           : 0;
+    const double column_abs = (double)samples.abs_sum;
+    auto widening = [&](double t) {
+        const double moved = lipschitz > 0 ? lipschitz * t * (column_abs + 32768 * t) : 65536 * t;
+        return (moved + 2 * TRANSFORM_ERROR * window_top * 32768 * t) * (1 + 1e-9);
+    };
+    // The most samples by which the column can move back with the check
+    // still deciding, for one pair of bins: doubled while it decides, then
+    // halved back.
+    auto reach_back = [&](double reach, int last, double magnitude, double error, int other) {
+        if (!decides(reach, last, magnitude, error, other, widening(1))) return 0.0;
+        double good = 1, bad = 2;
+        while (bad < 1e8 && decides(reach, last, magnitude, error, other, widening(bad))) {
+            good = bad;
+            bad *= 2;
+        }
+        if (bad >= 1e8) return good;
+        while (bad - good > 1) {
+            const double mid = std::floor((good + bad) / 2);
+            if (decides(reach, last, magnitude, error, other, widening(mid)))
+                good = mid;
+            else
+                bad = mid;
+        }
+        return good;
+    };
     bool quieter = true;
+    double back = 1e300;
     for (const GapRun* run : runs) {
         double re, im, error;
         windowed(run->last_bin, &re, &im, &error);
-        double reach = std::sqrt(re * re + im * im) + error + reference_error;
-        const double last_high = reach * (1 + 1e-12) / (run->last_bin == 0 ? n : half);
+        const double reach = std::sqrt(re * re + im * im) + error + reference_error;
         // Proven when one of the run's other bins is surely louder.
         bool louder = false;
+        double run_back = 0;
         for (int other : run->others) {
             windowed(other, &re, &im, &error);
             const double magnitude = std::sqrt(re * re + im * im);
-            const double low =
-                magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);
-            const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
-            // The plain loop's magnitudes lie within a few ulps of these,
-            // and the Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within an
-            // ulp or two: so much louder keeps the order on every scale.
-            if (other_low + LOG_MAGNITUDE_FLOOR >=
-                (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11)) {
-                louder = true;
-                break;
-            }
+            if (!decides(reach, run->last_bin, magnitude, error + reference_error, other, 0))
+                continue;
+            louder = true;
+            run_back = std::max(run_back, reach_back(reach, run->last_bin, magnitude,
+                                                     error + reference_error, other));
         }
         if (!louder) {
             quieter = false;
             break;
         }
+        back = std::min(back, run_back);
     }
+    quiet_back = quieter ? (unsigned long)back : 0;
     if (quieter) {
         // Long runs of passes need fewer bins to check against.
         if (++passed_in_row % 512 == 0 && others_count > 1) others_count--;

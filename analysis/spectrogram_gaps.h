@@ -68,6 +68,10 @@ class GapChecker {
     // louder than the run's other bin in the column held; false when that
     // is not proven or not worth proving.
     bool last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
+    // After last_bins_quieter proved a column: by how many samples the
+    // column can start earlier with the proof still holding for the same
+    // runs (the sums move by a bounded amount per sample).
+    unsigned long proven_back() const { return quiet_back; }
     // Takes note of a column the caller transformed (after real_fft).
     void transformed(const double* transform, std::vector<GapRun>* runs);
 
@@ -110,6 +114,7 @@ class GapChecker {
     int others_count = 1;
     long passed_in_row = 0;
     bool stale = false;
+    unsigned long quiet_back = 0;
 
     // Makes steps hold the turns W^i of the sum's bin for i < count.
     void make_steps(Sum* sum, int count) const;

@@ -162,6 +162,10 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
     unsigned passed = 0;
     bool stopped = false;
     int x_open = x_hi;  // no pixel right of it is open
+    // Columns from proven_from on need not paint the gap rows of the runs
+    // in proven.
+    unsigned long proven_from = ~0ul;
+    w->proven.clear();
 
     for (unsigned long c = last_column + 1; c-- > first_column && w->open_total > 0;) {
         const unsigned long pos = plan.first + c * (unsigned long)plan.shift;
@@ -188,16 +192,36 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
             continue;
         }
 
+        // Only gap pixels are open here, and the column paints one only if
+        // the last bin of its run is the loudest of the run: passed over
+        // when a check of a column not far after it proved for the same
+        // runs that it is not, otherwise checked.
+        const bool gaps_only = gap_rows && first_done && mask.only_gaps_open(xa, xb);
+        if (gaps_only) {
+            runs_with_open_gaps(mask, &w->gaps, xa, xb, &w->checked);
+            bool covered = pos >= proven_from;
+            for (GapRun* run : w->checked)
+                covered = covered &&
+                          std::find(w->proven.begin(), w->proven.end(), run) != w->proven.end();
+            if (covered) {
+                w->work.passed++;
+                if (++passed % 256 == 0 && output.stop_now(output.context)) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+        }
         w->samples.load(w->stream, pos);
         if (gap_rows) {
             w->checker.follow(w->samples);
-            // Only gap pixels are open here, and the column paints one only
-            // if the last bin of its run is the loudest of the run.
-            if (first_done && mask.only_gaps_open(xa, xb)) {
-                runs_with_open_gaps(mask, &w->gaps, xa, xb, &w->checked);
+            if (gaps_only) {
                 w->work.checked++;
                 if (w->checker.last_bins_quieter(w->samples, w->checked)) {
                     w->work.passed++;
+                    const unsigned long back = w->checker.proven_back();
+                    proven_from = pos > back ? pos - back : 0;
+                    w->proven = w->checked;
                     if (++passed % 256 == 0 && output.stop_now(output.context)) {
                         stopped = true;
                         break;

@@ -51,7 +51,7 @@ struct SliceWorker {
     long open_total = 0;
     int x_lo = 0, width = 0;
     std::vector<short> row_colour;
-    std::vector<GapRun*> checked;
+    std::vector<GapRun*> checked, proven;
     std::vector<double> store;  // the transform's block, placed in it
     // Bars found, when the stretch does not draw them itself.
     std::vector<PixelBar> bars;
