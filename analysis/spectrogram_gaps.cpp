@@ -194,40 +194,49 @@ void GapChecker::slide(const ColumnSamples& samples) {
     // with Dq = sum over i < s of (in[i] i^q - sign out[i] (L + i)^q) W^i.
     // Every term of Dq is an exact integer (below 2^46), and so is s.
     const int moved = samples.moved;
-    const int signs = parts == 2 ? 2 : 1;
+    // The halves' signs that the bins need: W^(n/2) = (-1)^k.
+    bool need[2] = {true, false};
+    if (parts == 2) {
+        need[0] = false;
+        for (const Sum& sum : sums) need[sum.bin & 1] = true;
+    }
+    incoming.resize((size_t)moved);
+    outgoing.resize((size_t)moved);
     for (int g = 0; g < parts; g++) {
+        // The halves: the first takes in the entering samples and gives the
+        // middle ones to the second, which gives up the leaving ones.
+        for (int i = 0; i < moved; i++) {
+            incoming[(size_t)i] = g == 0 ? samples.entering[(size_t)i] : samples.at(length + i);
+            outgoing[(size_t)i] =
+                parts == 2 && g == 0 ? samples.at(length + i) : samples.leaving[(size_t)i];
+        }
+        const double* in = incoming.data();
+        const double* out = outgoing.data();
         for (int q = 0; q < moments; q++) {
-            for (int sign = 0; sign < signs; sign++) {
+            for (int sign = 0; sign < 2; sign++) {
+                if (!need[sign]) continue;
                 std::vector<double>& slot = difference[g][q][sign];
                 if (slot.size() < 2 * (size_t)moved) slot.resize(2 * (size_t)moved);
                 double* d = slot.data();
                 const double out_sign = sign == 0 ? 1 : -1;
+                const double top = length;
                 double total = 0;
                 for (int i = 0; i < moved; i++) {
-                    // The halves: the first takes in the entering samples and
-                    // gives the middle ones to the second, which gives up the
-                    // leaving ones.
-                    double in, out;
-                    if (parts == 1) {
-                        in = samples.entering[(size_t)i];
-                        out = samples.leaving[(size_t)i];
-                    } else if (g == 0) {
-                        in = samples.entering[(size_t)i];
-                        out = samples.at(length + i);
-                    } else {
-                        in = samples.at(length + i);
-                        out = samples.leaving[(size_t)i];
-                    }
-                    const double a = in * power_of(i, q);
-                    const double b = out * power_of(length + i, q);
+                    const double at_in = i, at_out = top + i;
+                    const double a = q == 0   ? in[i]
+                                     : q == 1 ? in[i] * at_in
+                                              : in[i] * (at_in * at_in);
+                    const double b = q == 0   ? out[i]
+                                     : q == 1 ? out[i] * at_out
+                                              : out[i] * (at_out * at_out);
                     const double v = a - out_sign * b;
-                    d[2 * (size_t)i] = v;
-                    d[2 * (size_t)i + 1] = v;
+                    d[2 * i] = v;
+                    d[2 * i + 1] = v;
                     total += std::fabs(a) + std::fabs(b);
                 }
-                // At least the sum of the differences' magnitudes (the
-                // sum of integers below 2^53, so within a relative EPS).
-                difference_abs[g][q][sign] = total * (1 + EPS);
+                // At least the sum of the differences' magnitudes: a sum of
+                // s positive terms, within a relative s EPS.
+                difference_abs[g][q][sign] = total * (1 + (moved + 1) * EPS);
             }
         }
     }

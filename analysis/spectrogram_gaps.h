@@ -99,9 +99,10 @@ class GapChecker {
     // twice for pair_dot, and the sum of its magnitudes.
     std::vector<double> difference[2][3][2];
     double difference_abs[2][3][2] = {};
-    std::vector<double> block;  // a column for a transform of its own, or
-                                // a part's samples times i^q, each twice
-    std::vector<int> wanted;    // bins the runs being checked need
+    std::vector<double> incoming, outgoing;  // a part's samples in and out
+    std::vector<double> block;               // a column for a transform of its own, or
+                                             // a part's samples times i^q, each twice
+    std::vector<int> wanted;                 // bins the runs being checked need
     // The cost of a transform, and the running mean of what a check has
     // cost (the slide before it, a fresh start, the transform it did not
     // save), both in products of a sample and a turn; while checks cost

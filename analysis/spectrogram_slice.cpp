@@ -204,7 +204,28 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
                 covered = covered &&
                           std::find(w->proven.begin(), w->proven.end(), run) != w->proven.end();
             if (covered) {
-                w->work.passed++;
+                // The columns before it over the same pixels have the same
+                // open pixels: those the proof reaches are passed at once.
+                unsigned long same = c;
+                if (setup.ordered) {
+                    const unsigned long shift = (unsigned long)plan.shift;
+                    unsigned long lo = proven_from > plan.first
+                                           ? (proven_from - plan.first + shift - 1) / shift
+                                           : 0;
+                    lo = std::max(lo, first_column);
+                    unsigned long hi = c;
+                    while (lo < hi) {
+                        const unsigned long mid = lo + (hi - lo) / 2;
+                        if (setup.x_first(mid) == x1 && setup.x_next(mid) == x2)
+                            hi = mid;
+                        else
+                            lo = mid + 1;
+                    }
+                    same = lo;
+                }
+                w->work.passed += (long)(c - same) + 1;
+                passed += (unsigned)(c - same);
+                c = same;
                 if (++passed % 256 == 0 && output.stop_now(output.context)) {
                     stopped = true;
                     break;

@@ -1,7 +1,8 @@
 // Spectrogram paints of 10-minute 44.1 kHz 16-bit mono files into the
 // Spectrogram canvas at its start-up size, headless, against the tools a
 // user would pick instead, timed in the same run: SoX's spectrogram effect
-// (560 columns, N / 2 + 1 rows, the nearest window it has) and a numpy STFT
+// (560 columns, N / 2 + 1 rows or the 1025 of a 2048-point transform where
+// SoX allows no more, the nearest window it has) and a numpy STFT
 // of the frames that reach the screen (the last column over each pixel
 // column, windowed as ours and transformed by numpy's rfft, timed inside
 // Python from opening the file). Each case is painted on one thread and on
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -166,7 +168,8 @@ double time_sox(Material material, int window, int n) {
     char command[512];
     std::snprintf(command, sizeof command,
                   "sox %s.wav -n spectrogram -x 560 -y %d -w %s -o sox.png 2>/dev/null",
-                  MATERIAL_NAMES[material], n / 2 + 1, SOX_WINDOWS[window]);
+                  MATERIAL_NAMES[material], std::max(65, std::min(n / 2 + 1, 1025)),
+                  SOX_WINDOWS[window]);
     auto found = known.find(command);
     if (found != known.end()) return found->second;
     double best = 1e30;
