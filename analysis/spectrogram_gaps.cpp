@@ -106,7 +106,6 @@ void make_gap_tables(int n, int window_choice, double window_mean, const double*
     tables->n = n;
     tables->window = window_choice;
     tables->window_mean = window_mean;
-    tables->weights = window_weights;
     tables->window_top = 1;
     for (int i = 0; i < n; i++)
         tables->window_top = std::max(tables->window_top, std::fabs(window_weights[i]));

@@ -174,9 +174,11 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
         const int xb = std::min((int)std::max(x1, x2), x_hi);
         if (xa > xb || !mask.any_open(xa, xb)) {
             if (!setup.ordered) continue;
-            // Columns further on lie to the left: the next one that can
-            // paint is the last that starts at or left of the rightmost
-            // open pixel column.
+            // Columns further on lie to the left (pixels right of this one
+            // are out of their reach): the next one that can paint is the
+            // last that starts at or left of the rightmost open pixel
+            // column.
+            x_open = std::min(x_open, xb);
             while (x_open >= x_lo && w->open[(size_t)(x_open - x_lo)] == 0) x_open--;
             if (x_open < x_lo || setup.x_first(first_column) > x_open) break;
             if (x_open >= xa) continue;
