@@ -4,6 +4,7 @@
 
 #include "app/base/plot_mapping.h"
 #include "app/base/rubber_band.h"
+#include "app/base/view_history.h"
 #include "toolkit/widgets.h"
 
 // The mapping of the last paint that found a signal, read by the event
@@ -15,6 +16,8 @@ extern LinearMap spectrogram_colours;
 
 // The rectangle dragged with the left button to zoom.
 extern RubberBand spectrogram_band;
+// The views before the last changes, for Backspace.
+extern ViewHistory spectrogram_history;
 
 // Notify of Apply: closes the parameter windows and shows the spectrogram.
 void apply_spectrogram(Widget* widget);

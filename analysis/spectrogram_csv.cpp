@@ -15,7 +15,6 @@
 #include "app/base/plot_controls.h"
 #include "app/base/signal.h"
 #include "app/base/windows.h"
-#include "toolkit/events.h"
 
 // The bins 0..half-1 whose frequencies lie between the two limits, in
 // either order.
@@ -73,7 +72,8 @@ void write_spectrogram_csv() {
             row[(size_t)(k - from + 1)] = transform_magnitude(m, scale);
         }
         csv_row(&out, row.data(), (int)row.size());
-        if (out.rows % CSV_ROWS_BETWEEN_ESC_CHECKS == 0 && escape_pressed()) {
+        if (out.rows % CSV_ROWS_BETWEEN_ESC_CHECKS == 0 &&
+            !csv_progress(&out, spectrogram_frame, (double)(pos - first), (double)(last - first))) {
             stopped = true;
             break;
         }

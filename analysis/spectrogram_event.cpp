@@ -8,15 +8,21 @@
 #include "analysis/spectrogram_params.h"
 #include "app/base/plot_axes.h"
 #include "app/base/plot_controls.h"
+#include "app/base/signal.h"
 #include "app/base/spectrum_handoff.h"
 #include "app/base/windows.h"
+#include "toolkit/number_text.h"
+
+ViewHistory spectrogram_history;
 
 // The time (or sample number) and the frequency under the pointer.
 static void read_out(short px, short py) {
     const PlotMapping& v = spectrogram_view;
     double h = time_axis_value(value_at(v.x, px));
     double f = value_at(v.y, py);
-    std::snprintf(plot_text, sizeof plot_text, "H=%g F=%g Hz", h, f);
+    char h_text[32];
+    number_text(h_text, sizeof h_text, h);
+    std::snprintf(plot_text, sizeof plot_text, "H=%s F=%g Hz", h_text, f);
     show_read_out(v, v.left + 1);
 }
 
@@ -39,6 +45,24 @@ static void zoom_to_band(const RubberBand& b) {
     band_to_stretch(b, v.x, truncate_u32, &sg_first_sample->real_value, &sg_segments->real_value);
     sg_min_frequency->real_value = value_at(v.y, b.y1);
     sg_max_frequency->real_value = value_at(v.y, b.y0);
+}
+
+static void wheel_across(int notch, short px) {
+    zoom_stretch_at(&sg_first_sample->real_value, &sg_segments->real_value, notch, spectrogram_view,
+                    px, truncate_u32);
+}
+
+static void wheel_up(int notch, short py) {
+    zoom_range_at(&sg_min_frequency->real_value, &sg_max_frequency->real_value, notch,
+                  spectrogram_view.y, py);
+}
+
+// The whole file, from 0 Hz to half the sampling rate.
+static void show_whole() {
+    sg_first_sample->real_value = 1;
+    sg_segments->real_value = (double)sample_count - 1;
+    sg_min_frequency->real_value = 0;
+    sg_max_frequency->real_value = sampling_rate / 2;
 }
 
 // The spectrum of the block at the sample under the pointer, with this
@@ -68,6 +92,14 @@ static PlotControls spectrogram_controls() {
     c.zoom_to_band = zoom_to_band;
     c.steps_channels = true;
     c.write_numbers = write_spectrogram_csv;
+    c.wheel_across = wheel_across;
+    c.wheel_up = wheel_up;
+    c.show_whole = show_whole;
+    c.view_fields[0] = &sg_first_sample;
+    c.view_fields[1] = &sg_segments;
+    c.view_fields[2] = &sg_min_frequency;
+    c.view_fields[3] = &sg_max_frequency;
+    c.history = &spectrogram_history;
     return c;
 }
 

@@ -3,14 +3,17 @@
 // the three plots as not drawn.
 #include "app/files_window.h"
 
+#include "analysis/spectrogram.h"
 #include "analysis/spectrogram_params.h"
 #include "app/base/messages.h"
 #include "app/base/signal.h"
 #include "app/base/signal_file.h"
 #include "app/base/wav_chunks.h"
 #include "app/base/windows.h"
+#include "app/waveform/waveform.h"
 #include "app/waveform/waveform_params.h"
 #include "spectrum/spectrum_params.h"
+#include "spectrum/spectrum_plot.h"
 #include "toolkit/frames.h"
 
 // The fields that fit the accepted file, and the three plots marked as not
@@ -31,6 +34,10 @@ static void reset_parameter_windows() {
     sg_max_amplitude->real_value = m;
     sp_min_amplitude->real_value = 0;
     sp_max_amplitude->real_value = m;
+    // A new file starts new histories of views.
+    forget_views(&waveform_history);
+    forget_views(&spectrogram_history);
+    forget_views(&spectrum_history);
 }
 
 void read_wav_file(Widget*) {

@@ -22,6 +22,11 @@ static const char* const WAVEFORM =
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  W\twrite the samples shown as waveform-NNNN.csv (Esc stops)\n"
     "  drag right and down\tenlarge the rectangle\n"
+    "  wheel\tzoom in (up) or out by 2 at the pointer\n"
+    "  Shift+wheel\tmove the stretch back (up) or on\n"
+    "  Ctrl+wheel\tzoom the amplitude range at the pointer\n"
+    "  Z\tthe whole file at full scale\n"
+    "  Backspace\tthe view before the last change\n"
     "\n";
 
 static const char* const SPECTROGRAM =
@@ -35,6 +40,11 @@ static const char* const SPECTROGRAM =
     "  S, middle button\tthe spectrum of the block under the pointer\n"
     "  W\twrite the columns shown as spectrogram-NNNN.csv (Esc stops)\n"
     "  drag right and down\tzoom in time and frequency\n"
+    "  wheel\tzoom in (up) or out by 2 at the pointer\n"
+    "  Shift+wheel\tmove the stretch back (up) or on\n"
+    "  Ctrl+wheel\tzoom the frequency range at the pointer\n"
+    "  Z\tthe whole file, 0 Hz to half the rate\n"
+    "  Backspace\tthe view before the last change\n"
     "  any key\tstops a long paint\n"
     "\n";
 
@@ -48,6 +58,11 @@ static const char* const SPECTRUM =
     "  [ ]\tmove the block by the Shift step; { } by one sample\n"
     "  W\twrite the block's spectrum as spectrum-NNNN.csv\n"
     "  drag right and down\tzoom into the rectangle\n"
+    "  wheel\tzoom the frequencies at the pointer\n"
+    "  Shift+wheel\tmove the frequency range by a quarter\n"
+    "  Ctrl+wheel\tzoom the magnitudes at the pointer\n"
+    "  Z\tall frequencies, 0 Hz to half the rate\n"
+    "  Backspace\tthe view before the last change\n"
     "\n";
 
 static const char* const GRID = "  G\tgrid lines on or off (all plots)\n\n";

@@ -20,7 +20,10 @@ static void print_usage(FILE* out) {
         "FILE.wav is put into the File name field and read at start-up, as if it\n"
         "had been typed there and Read pressed. Names are taken relative to the\n"
         "current directory, where every file the program reads or writes is; a\n"
-        "name too long for the field makes the file's folder the current one.\n"
+        "name too long for the field makes the file's folder the current one for\n"
+        "File name, the file list, Play and Record, while the filter file, the\n"
+        "filter's output and the palette are still taken from the folder the\n"
+        "program started in.\n"
         "\n"
         "  --help     show this text and exit\n"
         "  --version  show the version and exit\n"
@@ -34,8 +37,8 @@ static void print_usage(FILE* out) {
         "  SONOLYX_HEADLESS  1: no window; the screen lives in memory only\n"
         "  SONOLYX_DATA_DIR  the folder that replaces the installed data folder\n"
         "\n"
-        "The palette sonolyx.xpl is read from the current directory, else from\n"
-        "the installed data folder. See sonolyx(1).\n",
+        "The palette sonolyx.xpl and the filter file are read from the current\n"
+        "directory, else from the installed data folder. See sonolyx(1).\n",
         out);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/base/messages.h"
 #include "app/base/palette.h"
+#include "app/base/start_folder.h"
 #include "app/base/windows.h"
 #include "app/file_drop.h"
 #include "app/files_window.h"
@@ -52,7 +53,10 @@ std::string enter_folder_of(const std::string& field_name) {
     if (file_name_fits(field_name.c_str(), &why) || slash == std::string::npos) return field_name;
     std::string base = field_name.substr(slash + 1);
     std::string folder = slash == 0 ? "/" : field_name.substr(0, slash);
-    if (!file_name_fits(base.c_str(), &why) || chdir(folder.c_str()) != 0) return field_name;
+    if (!file_name_fits(base.c_str(), &why)) return field_name;
+    // The filter file, the output and the palette stay where they were.
+    note_start_folder();
+    if (chdir(folder.c_str()) != 0) return field_name;
     return base;
 }
 

@@ -17,8 +17,9 @@ bool file_name_fits(const char* name, std::string* why);
 // For a `field_name` too long for the field whose last component fits
 // (a desktop passes deep absolute paths): makes the file's folder the
 // current one, as a user would before typing the name, and returns the
-// last component. Any other name, or a folder that can't be entered, is
-// returned as it is.
+// last component. The files named in the other fields are still found in
+// the folder the program started in (app/base/start_folder.h). Any other
+// name, or a folder that can't be entered, is returned as it is.
 std::string enter_folder_of(const std::string& field_name);
 
 // Runs the program until Quit. A `file_to_read` is put into File name and

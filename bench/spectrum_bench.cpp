@@ -83,9 +83,13 @@ void bm_list(benchmark::State& state) {
         return;
     }
     sg_fft_length->int_value = (int)state.range(0);
-    for (auto _ : state) list_spectrum(nullptr);
+    for (auto _ : state) call_procedure(list_spectrum, nullptr);
 }
 BENCHMARK(bm_list)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// The listing as the event loop runs it, with the text drawn when the
+// procedure returns.
+void list_through_the_loop(Widget* widget) { call_procedure(list_spectrum, widget); }
 
 // Fastest of a few runs, in milliseconds.
 double fastest_ms(void (*run)(Widget*), Widget* widget, int runs) {
@@ -112,7 +116,8 @@ void print_against_aims() {
     } cases[] = {
         {"paint L=256", 256, paint_spectrum, spectrum_canvas, 2},
         {"paint L=16384", 16384, paint_spectrum, spectrum_canvas, 2},
-        {"list L=16384 (24578 lines)", 16384, list_spectrum, nullptr, 200},
+        {"list L=16384 (24578 lines)", 16384, list_through_the_loop, nullptr, 10},
+        {"list, every line drawn", 16384, list_spectrum, nullptr, 10},
     };
     std::printf("\nFastest of 20 runs against the aim\n%-28s %10s %10s %10s\n", "case", "ms",
                 "aim ms", "ms/aim");

@@ -5,10 +5,12 @@
 
 #include "platform/bgi_internal.h"
 #include "platform/graphics.h"
+#include "platform/held_drawing.h"
 
 // Where the pattern bit is 0 the pixel gets colour 0: the background of a
 // pattern is opaque black.
 void fill_row(int y, int x0, int x1) {
+    settle_held_drawing();
     unsigned char* row = framebuffer.pixels[y];
     unsigned bits = bgi.fill_pattern[y & 7];
     if (bits == 0xFF || bits == 0) {
@@ -24,6 +26,7 @@ void fill_row(int y, int x0, int x1) {
 // Narrow bars (the columns of a plot) are stored byte by byte: a call to
 // memset per row would cost more than the pixels.
 void fill_clipped(const Span& area) {
+    settle_held_drawing();
     framebuffer.changed = true;
     int width = area.x1 - area.x0 + 1;
     if (width > 8) {
@@ -70,6 +73,7 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
 }
 
 void putpixel(int x, int y, int color) {
+    settle_held_drawing();
     x += bgi.view_left;
     y += bgi.view_top;
     if (x < bgi.clip_left || x > bgi.clip_right || y < bgi.clip_top || y > bgi.clip_bottom) return;
@@ -78,6 +82,7 @@ void putpixel(int x, int y, int color) {
 }
 
 unsigned getpixel(int x, int y) {
+    settle_held_drawing();
     x += bgi.view_left;
     y += bgi.view_top;
     if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) return 0;
@@ -152,6 +157,7 @@ void fillpoly(int numpoints, const int* polypoints) {
 // 4-connected span fill. A visited mask, not the colour, tells which pixels
 // are done, so the fill ends even when it paints colours already present.
 void floodfill(int x, int y, int border) {
+    settle_held_drawing();
     Span area;
     if (!clip_to_screen(bgi.view_left, bgi.view_top, bgi.view_right, bgi.view_bottom, &area))
         return;

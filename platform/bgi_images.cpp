@@ -6,6 +6,7 @@
 
 #include "platform/bgi_internal.h"
 #include "platform/graphics.h"
+#include "platform/held_drawing.h"
 
 enum { IMAGE_HEADER = 2 * sizeof(int32_t), IMAGE_MAX_SIDE = 1 << 15 };
 
@@ -22,6 +23,7 @@ unsigned imagesize(int left, int top, int right, int bottom) {
 // Putting the image back at the rectangle's position is then exact when it
 // was cut at the right or bottom edge.
 void getimage(int left, int top, int right, int bottom, void* bitmap) {
+    settle_held_drawing();
     if (!bitmap) return;
     unsigned char* out = (unsigned char*)bitmap;
     Span s;
@@ -56,6 +58,7 @@ static void put_row(unsigned char* dst, const unsigned char* src, int n, int op)
 }
 
 void putimage(int left, int top, const void* bitmap, int op) {
+    settle_held_drawing();
     if (!bitmap) return;
     const unsigned char* in = (const unsigned char*)bitmap;
     int32_t size[2];

@@ -5,6 +5,7 @@
 
 #include "platform/bgi_internal.h"
 #include "platform/graphics.h"
+#include "platform/held_drawing.h"
 
 static long long floor_div(long long a, long long b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -45,6 +46,7 @@ static void step_line(unsigned char* p, int count, int phase, int r, int two_dm,
 // so the loop starts inside the clip rectangle with the error term and
 // pattern phase it would have had from the start point.
 void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, int color) {
+    settle_held_drawing();
     long long adx = std::llabs((long long)x2 - x1), ady = std::llabs((long long)y2 - y1);
     int sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
     bool x_major = adx >= ady;
@@ -132,6 +134,7 @@ void draw_thin_line(int x1, int y1, int x2, int y2, unsigned pattern, int mode, 
 
 // Solid horizontal run in copy mode: the common case of plots and frames.
 static void solid_row(int y, int xa, int xb, int color) {
+    settle_held_drawing();
     Span s;
     if (!clip_to_view(xa, y, xb, y, &s)) return;
     std::memset(&framebuffer.pixels[y][s.x0], color, s.x1 - s.x0 + 1);

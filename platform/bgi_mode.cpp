@@ -4,6 +4,7 @@
 #include "platform/bgi_internal.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/held_drawing.h"
 
 void initgraph(int* graphdriver, int* graphmode, const char*) {
     if (!display_open()) {
@@ -53,6 +54,7 @@ int getmaxy() { return SCREEN_HEIGHT - 1; }
 int getmaxcolor() { return PALETTE_SIZE - 1; }
 
 void cleardevice() {
+    settle_held_drawing();
     std::memset(framebuffer.pixels, 0, sizeof framebuffer.pixels);
     framebuffer.changed = true;
     bgi.cur_x = 0;
@@ -60,6 +62,7 @@ void cleardevice() {
 }
 
 void clearviewport() {
+    settle_held_drawing();
     Span s;
     if (clip_to_screen(bgi.view_left, bgi.view_top, bgi.view_right, bgi.view_bottom, &s))
         for (int y = s.y0; y <= s.y1; y++)

@@ -7,6 +7,7 @@
 #include "platform/bgi_internal.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "platform/held_drawing.h"
 
 static bool stroke_font() { return bgi.font != DEFAULT_FONT; }
 
@@ -118,6 +119,7 @@ static void bitmap_text(int left, int top, int length, const unsigned char* text
 // The box of the text is justified around (x, y): LEFT/TOP put its first
 // column/row there, RIGHT/BOTTOM its last, CENTER its middle.
 void outtextxy(int x, int y, const char* textstring) {
+    settle_held_drawing();
     if (!textstring || !*textstring) return;
     const unsigned char* text = (const unsigned char*)textstring;
     int length = textwidth(textstring), height = textheight(textstring);

@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/held_drawing.h"
 #include "platform/host_input.h"
 #include "platform/key_translation.h"
 
@@ -176,12 +177,14 @@ void display_present_if_due() {
     Uint32 now = SDL_GetTicks();
     if (now - display.last_present_ms < PRESENT_INTERVAL_MS) return;
     display.last_present_ms = now;
+    settle_held_drawing();
     framebuffer.changed = false;
     display.must_present = false;
     present();
 }
 
 bool display_write_png(FILE* stream) {
+    settle_held_drawing();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         framebuffer.pixels, SCREEN_WIDTH, SCREEN_HEIGHT, 8, SCREEN_WIDTH, SDL_PIXELFORMAT_INDEX8);
     if (!surface) return false;
@@ -271,12 +274,7 @@ static bool apply_event(const SDL_Event& e, bool* button_changed) {
     case SDL_MOUSEWHEEL: {
         float amount = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
-        display.wheel_fraction += amount;
-        // Toward zero, with a little slack so that ten tenths make a notch.
-        float slack = display.wheel_fraction < 0 ? -0.001f : 0.001f;
-        int notches = static_cast<int>(display.wheel_fraction + slack);
-        display.wheel_fraction -= static_cast<float>(notches);
-        host_input.wheel += notches;
+        host_input.wheel += wheel_notches(&display.wheel_fraction, amount);
         break;
     }
     case SDL_DROPFILE:

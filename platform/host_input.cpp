@@ -12,6 +12,16 @@
 
 HostInput host_input = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0, 0, 0, {}, 0, 0};
 
+int wheel_notches(float* fraction, float amount) {
+    *fraction += amount;
+    // A little slack, so that the sum of tenths rounded in float still
+    // makes its notch.
+    float slack = *fraction < 0 ? -0.001f : 0.001f;
+    int notches = static_cast<int>(*fraction + slack);
+    *fraction -= static_cast<float>(notches);
+    return notches;
+}
+
 static std::deque<std::string> dropped_files;
 
 void host_drop_file(const char* path) { dropped_files.push_back(path); }

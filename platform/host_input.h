@@ -39,6 +39,11 @@ bool host_pop_key(int* word);
 // the buffer; the keys before and after it stay in order.
 bool host_take_key(int character);
 
+// Adds a scroll of `amount` notches (a wheel gives whole ones, a trackpad
+// fractions) to *fraction and returns the whole notches it now holds, toward
+// zero, leaving the rest in *fraction; ten tenths make a notch.
+int wheel_notches(float* fraction, float amount);
+
 // A file dropped on the window, kept until the program takes it; files
 // dropped one after another are taken in order.
 void host_drop_file(const char* path);

@@ -252,10 +252,12 @@ static bool parse_line(std::string line, std::vector<Step>* steps, std::string* 
                    false;
         steps->push_back(move_step(x1, y1));
         steps->push_back(make_step(STEP_WHEEL, static_cast<uint32_t>(notches + MAX_NOTCHES)));
-    } else if (command == "shift" || command == "caps" || command == "scroll") {
+    } else if (command == "shift" || command == "ctrl" || command == "caps" ||
+               command == "scroll") {
         if (n != 1 || (args[0] != "on" && args[0] != "off"))
             return *error = command + " needs on or off", false;
         int bit = command == "shift"  ? SHIFT_LEFT
+                  : command == "ctrl" ? SHIFT_CTRL
                   : command == "caps" ? SHIFT_CAPS_LOCK
                                       : SHIFT_SCROLL_LOCK;
         steps->push_back(

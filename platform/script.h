@@ -13,8 +13,8 @@
 //                          Right, Ins, Del, F1..F10, Ctrl+A..Ctrl+Z
 //   type TEXT              the rest of the line after one blank, a
 //                          character a step ('#' is part of the text)
-//   shift|caps|scroll on|off
-//                          left Shift, Caps Lock, Scroll Lock
+//   shift|ctrl|caps|scroll on|off
+//                          left Shift, Ctrl, Caps Lock, Scroll Lock
 //   wheel X Y N            pointer to (X, Y), then N notches of the wheel:
 //                          N > 0 away from the user (up), N < 0 towards
 //   drop FILE              FILE dropped on the window (the rest of the

@@ -13,6 +13,7 @@
 #include "app/base/messages.h"
 #include "app/base/signal.h"
 #include "app/base/signal_file.h"
+#include "app/base/start_folder.h"
 #include "app/base/windows.h"
 #include "app/wav/wav_writer.h"
 #include "spectrum/kernel/biquad_file.h"
@@ -21,10 +22,13 @@
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 
-// Reads the filter file and prints its report. False when the run stops.
-static bool load_filter(const char* name, FilterFile* filter) {
-    FILE* file = open_named_file(name);
+// Reads the filter file named `name`, found at `path`, and prints its
+// report. False when the run stops.
+static bool load_filter(const char* name, const std::string& path, FilterFile* filter) {
+    FILE* file = open_named_file_at(path.c_str(), name);
     if (!file) return false;
+    if (path != start_folder_path(name))
+        show_message("Using the bundled filter file %s\n", path.c_str());
     read_filter_file(file, filter);
     std::fclose(file);
 
@@ -129,12 +133,13 @@ static void end_progress() {
 
 // ---- Apply ----
 
-// Opens the output for a run of `count` samples; false, with a message,
-// when it can't be written.
-static bool open_output(FilterOutput* out, const char* name, unsigned long count, int width) {
+// Opens the output named `name`, at `path`, for a run of `count` samples;
+// false, with a message, when it can't be written.
+static bool open_output(FilterOutput* out, const char* name, const std::string& path,
+                        unsigned long count, int width) {
     unsigned long long data = (unsigned long long)count * (unsigned long long)width;
     unsigned long long bytes = WAV_HEADER_SIZE + data + (data & 1);
-    switch (open_filter_output(out, name, bytes)) {
+    switch (open_filter_output(out, path.c_str(), bytes)) {
     case OUTPUT_OPEN: return true;
     case OUTPUT_NOT_REGULAR: show_message("File %s is not a regular file\n", name); return false;
     case OUTPUT_NO_ROOM: show_message("Not enough disk space for file %s\n", name); return false;
@@ -148,6 +153,11 @@ void apply_filter(Widget*) {
     const char* input = filter_input_file->text;
     const char* coefficients = filter_coefficients_file->text;
     const char* output = filter_output_file->text;
+    // The input is the File name field's file; the filter file and the
+    // output are found where the program started, wherever opening a file
+    // has moved it since.
+    const std::string filter_path = bundled_file_path(coefficients);
+    const std::string output_path = start_folder_path(output);
 
     if (!signal_loaded) {
         show_message("Read the input file first, for verification\n");
@@ -158,25 +168,26 @@ void apply_filter(Widget*) {
         show_message("Floating-point files can't be filtered, only PCM files\n");
         return;
     }
-    if (strncasecmp(input, output, 12) == 0 || same_file(input, output)) {
+    if (strncasecmp(input, output, 12) == 0 || same_file(input, output_path.c_str())) {
         show_message("The input and output files must be different\n");
         return;
     }
     // Writing the output would replace the filter file by a WAV file.
-    if (same_file(coefficients, output)) {
+    if (same_file(filter_path.c_str(), output_path.c_str())) {
         show_message("The filter file and the output file must be different\n");
         return;
     }
 
     FilterFile filter;
-    if (!load_filter(coefficients, &filter)) return;
+    if (!load_filter(coefficients, filter_path, &filter)) return;
 
     int width = bytes_per_sample;
     if (width < 1 || width > 4) {
         show_message("Only 8, 16, 24 and 32-bit samples can be filtered\n");
         return;
     }
-    // A failed read may have left the channel count of a file the reader refused.
+    // A guard: a failed read leaves no signal, and the reader takes no more
+    // channels than the filter can.
     static_assert(SIGNAL_MAX_CHANNELS <= FILTER_MAX_CHANNELS,
                   "every readable file can be filtered");
     if (channel_count() > SIGNAL_MAX_CHANNELS) {
@@ -195,7 +206,7 @@ void apply_filter(Widget*) {
         return;
     }
     FilterOutput out;
-    if (!open_output(&out, output, count, width)) {
+    if (!open_output(&out, output, output_path, count, width)) {
         close_wav_stream();
         return;
     }
@@ -203,11 +214,16 @@ void apply_filter(Widget*) {
     show_message("Filtering %s with filter %s...\n", input, coefficients);
     // The output is mono: the channel the plots show, or their mix.
     SampleLayout layout = {width, data_offset, sampling_rate, channel_count(), channel_read()};
+    layout.promised = sample_count;
     start_progress();
     FilterStreamStatus status = filter_stream(wav_stream, out.stream, layout, first, count,
                                               &filter.cascade, filter_progress);
     end_progress();
+    // A file cut, grown or rewritten during the run gave samples of neither
+    // version.
+    bool input_kept = stream_is_signal_file(wav_stream);
     close_wav_stream();
+    if (status == FILTER_STREAM_OK && !input_kept) status = FILTER_STREAM_INPUT_SHORT;
 
     switch (status) {
     case FILTER_STREAM_OK:
@@ -221,6 +237,10 @@ void apply_filter(Widget*) {
     case FILTER_STREAM_READ_ERROR:
         discard_filter_output(&out);
         show_message("Impossible to read file %s\n", input);
+        return;
+    case FILTER_STREAM_INPUT_SHORT:
+        discard_filter_output(&out);
+        show_message("File %s changed while it was filtered: %s not written\n", input, output);
         return;
     case FILTER_STREAM_WRITE_ERROR: discard_filter_output(&out); break;
     }

@@ -6,11 +6,14 @@
 
 #include "app/base/plot_axes.h"
 #include "app/base/plot_controls.h"
+#include "app/base/signal.h"
 #include "app/base/windows.h"
 #include "spectrum/spectrum_csv.h"
 #include "spectrum/spectrum_params.h"
 #include "spectrum/spectrum_plot.h"
 #include "spectrum/spectrum_scale.h"
+
+ViewHistory spectrum_history;
 
 static double square(double v) { return v * v; }
 
@@ -96,6 +99,38 @@ static void zoom_to_band(const RubberBand& b) {
     sp_min_amplitude->real_value = magnitude_at(lower, spectrum_amplitude_scale());
 }
 
+static void wheel_across(int notch, short px) {
+    zoom_range_at(&sp_min_frequency->real_value, &sp_max_frequency->real_value, notch,
+                  spectrum_mapping.x, px);
+}
+
+// The limit whose position on the amplitude axis is t: the inverse of
+// transform_limit.
+static double limit_at(double t, int scale) {
+    if (scale == SCALE_SQRT) return t * t;
+    if (scale == SCALE_LOG) return std::exp(t);
+    return t;
+}
+
+// The amplitude range zoomed about the row in the scale's own terms; on the
+// Sqrt scale a minimum whose root would fall below that of the lowest
+// minimum stops there.
+static void wheel_up(int notch, short py) {
+    int scale = spectrum_amplitude_scale();
+    double low = transform_limit(sp_min_amplitude->real_value, scale);
+    double high = transform_limit(sp_max_amplitude->real_value, scale);
+    zoom_range_at(&low, &high, notch, spectrum_mapping.y, py);
+    bool floored = scale == SCALE_SQRT && !(low >= std::sqrt(LOWEST_MINIMUM_AMPLITUDE));
+    sp_min_amplitude->real_value = floored ? LOWEST_MINIMUM_AMPLITUDE : limit_at(low, scale);
+    sp_max_amplitude->real_value = limit_at(high, scale);
+}
+
+// From 0 Hz to half the sampling rate.
+static void show_whole() {
+    sp_min_frequency->real_value = 0;
+    sp_max_frequency->real_value = sampling_rate / 2;
+}
+
 // "[" and "]" move the block by the Shift step, "{" and "}" by one sample.
 static bool own_key(int code) {
     double& first = sp_first_sample->real_value;
@@ -123,6 +158,15 @@ static PlotControls spectrum_controls() {
     c.zoom_to_band = zoom_to_band;
     c.own_key = own_key;
     c.write_numbers = write_spectrum_csv;
+    c.wheel_across = wheel_across;
+    c.wheel_up = wheel_up;
+    c.show_whole = show_whole;
+    c.view_fields[0] = &sp_first_sample;
+    c.view_fields[1] = &sp_min_frequency;
+    c.view_fields[2] = &sp_max_frequency;
+    c.view_fields[3] = &sp_min_amplitude;
+    c.view_fields[4] = &sp_max_amplitude;
+    c.history = &spectrum_history;
     return c;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/base/plot_mapping.h"
 #include "app/base/rubber_band.h"
+#include "app/base/view_history.h"
 #include "toolkit/widgets.h"
 
 // Where the last paint put the plot area and how it mapped frequencies and
@@ -14,6 +15,8 @@ extern PlotMapping spectrum_mapping;
 
 // The rubber band of a zoom by dragging.
 extern RubberBand spectrum_band;
+// The views before the last changes, for Backspace.
+extern ViewHistory spectrum_history;
 
 // Notify of the Plot button: closes the parameter windows, opens the
 // Spectrum window and paints it.

@@ -2,6 +2,10 @@
 // and the drawn flags; and the one shared reader of samples.
 #include "tests/app_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 
@@ -285,6 +289,39 @@ TEST_F(ReadStateTest, TheMinimumAmplitudeGuard) {
     spectrogram_params_changed(sg_min_amplitude);
     EXPECT_EQ(0.01, sg_min_amplitude->real_value);
     EXPECT_EQ(0.01, sp_min_amplitude->real_value);
+}
+
+// What the filter checks at the end of a run: the open input is still the
+// file that was read, as it was.
+TEST_F(ReadStateTest, AStreamIsTheFileReadUntilTheFileChanges) {
+    const struct {
+        const char* what;
+        void (*change)(const std::string& path);
+    } cases[] = {
+        {"a byte appended",
+         [](const std::string& path) {
+             FILE* f = std::fopen(path.c_str(), "ab");
+             ASSERT_NE(nullptr, f);
+             std::fputc(0, f);
+             std::fclose(f);
+         }},
+        {"cut", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 30)); }},
+        {"rewritten in place, same size",
+         [](const std::string& path) {
+             struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+             ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        read("f.wav", mono_8bit(100));
+        FILE* stream = std::fopen("f.wav", "rb");
+        ASSERT_NE(nullptr, stream);
+        EXPECT_TRUE(stream_is_signal_file(stream));
+        c.change(folder.file("f.wav"));
+        EXPECT_FALSE(stream_is_signal_file(stream));
+        std::fclose(stream);
+    }
 }
 
 // ---- The shared sample reader ----

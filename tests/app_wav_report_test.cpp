@@ -76,6 +76,11 @@ TEST(WavReport, EachRefusal) {
          "Chunk ID: data; Size 10\nUnsupported format\n"},
         {"no data chunk", riff(fmt_pcm(1, 11025, 8)),
          "Reading file f.wav:\nFile size: 36 bytes\n" + PCM_8BIT_LINES + "Data chunk not found\n"},
+        {"a sampling rate of 0", riff(fmt_pcm(1, 0, 8) + data_chunk(4)),
+         "Reading file f.wav:\nFile size: 48 bytes\nChunk ID: fmt ; Size 16\n"
+         "  Format tag 0001h:  WAVE_FORMAT_PCM\n  1 channels\n  0 samples per second\n"
+         "  0 average bytes per second\n  Block align 1\n  8 bits per sample\n"
+         "Chunk ID: data; Size 4\nA sampling rate of 0 can't be analysed\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, report("f.wav", c.bytes)) << c.what;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/spectrogram.h"
 #include "analysis/spectrogram_csv.h"
 #include "app/base/messages.h"
 #include "app/base/plot_axes.h"
@@ -229,6 +230,7 @@ TEST_F(CsvTest, EscStopsASpectrogramAndSaysHowManyRows) {
     Table rows = python_csv(folder.file("spectrogram-0001.csv"));
     EXPECT_EQ(257u, rows.size());
     EXPECT_EQ(0, key_pending()) << "the Esc was not taken";
+    EXPECT_STREQ("Spectrogram", spectrogram_frame->label) << "the title is not put back";
 }
 
 TEST_F(CsvTest, WaveformRowsAreTheSamplesOfTheStretch) {

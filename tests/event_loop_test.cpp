@@ -21,6 +21,7 @@ struct Seen {
 
 std::vector<Seen> seen;
 int merge_trigger = 0;  // on this event code, press and move within one poll
+int paint_trigger = 0;  // on this event code, move and type as during a paint
 
 void record(const char* where) {
     seen.push_back({event_code, pointer_x, pointer_y, where});
@@ -29,6 +30,14 @@ void record(const char* where) {
         merge_trigger = 0;
         host_input.buttons = 1;
         host_input.pointer_x += 7;
+    }
+    // A long paint polls nothing: the window system moves the pointer and a
+    // key arrives, and the loop is next asked for an event only after it.
+    if (paint_trigger && event_code == paint_trigger) {
+        paint_trigger = 0;
+        host_input.pointer_x = 30;
+        host_input.pointer_y = 50;
+        host_push_key(45, 'x');
     }
 }
 void canvas_event(Widget*) { record("canvas"); }
@@ -145,6 +154,33 @@ TEST(EventLoop, KeysGoToWhatLiesUnderThePointer) {
     std::vector<std::pair<int, std::string>> expected = {
         {'b', "frame"}, {'c', "canvas"}, {'q', "canvas"}};
     EXPECT_EQ(keys, expected);
+}
+
+// The key that ends a paint goes to what lies under the pointer when the
+// key comes, not where the paint began; taking the new position is no
+// motion event.
+TEST(EventLoop, AKeyAfterAPaintGoesWhereThePointerIsNow) {
+    init_toolkit(0, 0);
+    Widget* frame = create_widget(nullptr, WK_FRAME, ATTR_X, 10, ATTR_Y, 10, ATTR_WIDTH, 200,
+                                  ATTR_HEIGHT, 200, ATTR_EVENT_PROC, frame_event, 0);
+    create_widget(frame, WK_CANVAS, ATTR_WIDTH, 50, ATTR_HEIGHT, 50, ATTR_CANVAS_FILL_WIDTH, 0,
+                  ATTR_CANVAS_FILL_HEIGHT, 0, ATTR_EVENT_PROC, canvas_event, 0);
+    paint_trigger = 'p';
+    // p over the frame's empty area starts the "paint"; x comes with the
+    // pointer over the canvas at (30, 50).
+    run(frame, "move 150 150\nkey p");
+    std::vector<Seen> after;
+    bool painted = false;
+    for (const Seen& s : seen) {
+        if (painted) after.push_back(s);
+        painted = painted || s.code == 'p';
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].code, 'x');
+    EXPECT_STREQ(after[0].where, "canvas");
+    EXPECT_EQ(after[0].x, 30);
+    EXPECT_EQ(after[0].y, 50);
+    for (const Seen& s : after) EXPECT_NE(s.code, EV_MOTION) << "the new position made a motion";
 }
 
 TEST(EventLoop, KeyboardPointer) {

@@ -299,6 +299,48 @@ else
     fail "$what: the run was never seen writing: $(tail -2 "$work/killed_said.txt")"
 fi
 
+# An input cut to 1000 bytes while it is filtered: the run says so and the
+# old output stays. The input is a sparse file of 500 million samples, so
+# the run lasts long enough to be caught writing.
+what="an input cut during the run"
+new_case shrinking
+printf 'old' >"$dir/out.wav"
+samples=500000000
+# A number as 4 little-endian bytes.
+le32() {
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \
+        $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
+}
+{
+    printf 'RIFF'
+    le32 $((36 + 2 * samples))
+    printf 'WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data'
+    le32 $((2 * samples))
+} >"$dir/x.wav"
+truncate -s $((44 + 2 * samples)) "$dir/x.wav"
+own
+printf '%s' "$(filter_script filter1.mul out.wav)${APPLY}quit"$'\n' >"$work/script.txt"
+(cd "$dir" && exec $(run_as_user_prefix) "$runner" ../script.txt >../shrinking_said.txt 2>&1) &
+pid=$!
+writing=""
+for _ in $(seq 1 300); do
+    writing=$(ls -l "/proc/$pid/fd" 2>/dev/null | grep -F "$dir/" | grep -F '(deleted)')
+    [ -n "$writing" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+[ -n "$writing" ] && truncate -s 1000 "$dir/x.wav"
+wait "$pid"
+said=$(cat "$work/shrinking_said.txt")
+if [ -n "$writing" ]; then
+    expect_said "File x.wav changed while it was filtered: out.wav not written"
+    [ "$(cat "$dir/out.wav")" = old ] || fail "$what: out.wav was replaced"
+elif [[ "$said" == *"Not enough disk space"* ]]; then
+    skip "an input cut during the run: no room for the 1 GB it would write"
+else
+    fail "$what: the run was never seen writing: $(printf '%s' "$said" | tail -2)"
+fi
+
 # Where unnamed files can't be linked in (no /proc), the run writes a named
 # file beside the output and renames it; nothing else is left either.
 what="no /proc"

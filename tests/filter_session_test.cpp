@@ -152,3 +152,57 @@ TEST(FilterSession, FiltersTheBundledSampleIntoAFileOtherToolsRead) {
                                                "sonolyx.xpl", "x.wav", "x16.wav"}));
     fs::remove_all(folder);
 }
+
+// The filter runs only on the file that was read: another name typed into
+// File name without pressing Read, or a file that Read refused, is filtered
+// by no one, and no output is written.
+TEST(FilterSession, AFileThatWasNotReadIsNotFiltered) {
+    // A WAV header of nine 16-bit channels, which Read refuses.
+    std::string nine = "RIFF";
+    auto le = [](unsigned long v, int n) {
+        std::string s;
+        for (int i = 0; i < n; i++) s += (char)((v >> (8 * i)) & 0xff);
+        return s;
+    };
+    nine += le(36 + 36, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(9, 2) + le(8000, 4) +
+            le(8000 * 18, 4) + le(18, 2) + le(16, 2) + "data" + le(36, 4) + std::string(36, '\1');
+    const std::string NEW_NAME =
+        "move 160 150\ndown right\nup right\nclick 200 169\n"  // Options: Read signal
+        "click 121 26\n";                                      // File name
+    const std::string FILTER =
+        "move 160 150\ndown right\nup right\nclick 200 201\n"  // Options: Filter signal
+        "click 200 56\ntype out.wav\nkey Enter\n"              // Output wave file
+        "click 27 103\n"                                       // Apply
+        "quit\n";
+    const struct {
+        const char* what;
+        std::string script;
+        std::string said;
+    } cases[] = {
+        {"a text file named, not read",
+         "click 24 43\n" + NEW_NAME + "type notes.txt\nkey Enter\n" + FILTER,
+         "File notes.txt has not been read: press Read\n"},
+        {"a file that Read refused",
+         "click 24 43\n" + NEW_NAME + "type nine.wav\nkey Enter\nclick 24 43\n" + FILTER,
+         "Read the input file first, for verification\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        char name[] = "/tmp/filter_session.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        fs::path folder = name;
+        std::string cd = "cd '" + folder.string() + "' && ";
+        run(cd + "'" SONOLYX_BINARY_DIR "/make-samples'");
+        {
+            std::ofstream(folder / "notes.txt") << "Take 3 was the good one; take 4 clipped.\n";
+            std::ofstream(folder / "nine.wav", std::ios::binary) << nine;
+            std::ofstream(folder / "script.txt") << c.script;
+        }
+        std::string said =
+            run(cd + "timeout 120 '" SONOLYX_BINARY_DIR "/sonolyx-script' script.txt");
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("Filtered sample saved"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(folder / "out.wav"));
+        fs::remove_all(folder);
+    }
+}

@@ -3,6 +3,8 @@
 // byte, and write failures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +212,46 @@ TEST(FilterStream, OddDataEndsWithAPadByte) {
         if (count & 1) {
             EXPECT_EQ(file.back(), 0);
         }
+        std::fclose(in);
+        std::fclose(out);
+    }
+}
+
+// The file being filtered, cut to a few samples once the first block is done.
+static FILE* cut_during_the_run = nullptr;
+static bool cut_after_first_block(unsigned long, unsigned long) {
+    if (cut_during_the_run) {
+        EXPECT_EQ(0, ftruncate(fileno(cut_during_the_run), 1000));
+    }
+    cut_during_the_run = nullptr;
+    return true;
+}
+
+// Samples the file held when it was read and no longer holds stop the run;
+// samples past those are the ring-out and read as 0.
+TEST(FilterStream, AnInputCutDuringTheRunStopsIt) {
+    const struct {
+        const char* what;
+        bool cut;
+        unsigned long promised, count;
+        FilterStreamStatus status;
+    } cases[] = {
+        {"cut inside the promised samples", true, 20000, 20000, FILTER_STREAM_INPUT_SHORT},
+        {"cut, a range within what is left", true, 20000, 300, FILTER_STREAM_OK},
+        {"uncut, a range past the promised end", false, 20000, 30000, FILTER_STREAM_OK},
+        {"cut, nothing promised", true, 0, 20000, FILTER_STREAM_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE* in = file_with(input_file(44, 2, std::vector<long>(20000, 1234)));
+        FILE* out = tmpfile();
+        ASSERT_TRUE(in && out);
+        Cascade none{};
+        SampleLayout layout = {2, 44, 8000.0};
+        layout.promised = c.promised;
+        cut_during_the_run = c.cut ? in : nullptr;
+        EXPECT_EQ(c.status,
+                  filter_stream(in, out, layout, 1, c.count, &none, cut_after_first_block));
         std::fclose(in);
         std::fclose(out);
     }

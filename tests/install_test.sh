@@ -23,7 +23,7 @@ cmake --install "$bin" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 for f in bin/sonolyx bin/sonolyx-script; do
     [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-for f in share/sonolyx/sonolyx.xpl share/applications/sonolyx.desktop \
+for f in share/sonolyx/sonolyx.xpl share/sonolyx/filter1.mul share/applications/sonolyx.desktop \
     share/icons/hicolor/scalable/apps/sonolyx.svg share/icons/hicolor/48x48/apps/sonolyx.png \
     share/icons/hicolor/256x256/apps/sonolyx.png \
     share/man/man1/sonolyx.1 share/man/man1/sonolyx-script.1 \

@@ -137,9 +137,41 @@ TEST_F(ItemsTest, NumericFieldsShowTheirValueAtEachDrawing) {
     open_frame(frame);
     EXPECT_STREQ(n->text, "-17");
     EXPECT_STREQ(r->text, "0.0001");
+    // A whole number of more than six digits shows every digit.
     r->real_value = 123456789.0;
     set_label(r, r->label);
-    EXPECT_STREQ(r->text, "1.23457e+08");
+    EXPECT_STREQ(r->text, "123456789");
+}
+
+// What a real field shows: %g where it writes the value exactly or the value
+// was set by the program; every digit of a number from a million on; the
+// text as typed when %g would lose digits that the typed text holds.
+TEST_F(ItemsTest, RealFieldsKeepEveryDigitTheyHold) {
+    Widget* r =
+        create_widget(frame, WK_TEXT_FIELD, ATTR_VALUE_TYPE, FIELD_REAL, ATTR_REAL_VALUE, "1", 0);
+    open_frame(frame);
+    const struct {
+        const char* text;  // the field's text before the drawing (typed, or stale)
+        double value;
+        const char* shown;
+    } cases[] = {
+        {"1", 158760000, "158760000"},
+        {"1", 24330383, "24330383"},
+        {"1", 999999, "999999"},
+        {"1", 1000000, "1000000"},
+        {"1e3", 1000, "1000"},
+        {"007", 7, "7"},
+        {"1", 2.0 / 3, "0.666667"},
+        {"0.1234567", 0.1234567, "0.1234567"},
+        {"24330383.25", 24330383.25, "24330383.25"},
+        {"0.1234567", 0.5, "0.5"},
+    };
+    for (const auto& c : cases) {
+        std::strcpy(r->text, c.text);
+        r->real_value = c.value;
+        set_label(r, r->label);
+        EXPECT_STREQ(r->text, c.shown) << c.text << " holding " << c.value;
+    }
 }
 
 TEST_F(ItemsTest, ChoicesShowTheirSelection) {

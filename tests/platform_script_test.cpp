@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/framebuffer.h"
@@ -38,6 +39,7 @@ TEST(Script, LinesAndTheirStepCounts) {
         {"type hello world", 11},
         {"type # not a comment", 15},
         {"shift on", 1},
+        {"ctrl on", 1},
         {"caps off", 1},
         {"scroll on", 1},
         {"shot screen.png", 1},
@@ -161,6 +163,30 @@ TEST(Script, WheelMovesThenAddsItsNotches) {
     EXPECT_EQ(0, host_input.wheel);
 }
 
+// A trackpad scrolls in fractions of a notch; they add up to whole notches.
+TEST(Wheel, FractionsAddUpToNotches) {
+    const struct {
+        const char* what;
+        std::vector<float> amounts;
+        std::vector<int> notches;
+    } cases[] = {
+        {"whole notches", {1, 3, -2}, {1, 3, -2}},
+        {"ten tenths",
+         {.1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f, .1f},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"halves down", {-.5f, -.5f, -.5f}, {0, -1, 0}},
+        {"the rest is kept", {.6f, .6f, .6f, .2f}, {0, 1, 0, 1}},
+        {"back before a notch", {.7f, -.7f, .5f}, {0, 0, 0}},
+        {"a notch and a half", {1.5f, .5f}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        float fraction = 0;
+        std::vector<int> got;
+        for (float amount : c.amounts) got.push_back(wheel_notches(&fraction, amount));
+        EXPECT_EQ(c.notches, got) << c.what;
+    }
+}
+
 TEST(Script, DroppedFilesAreTakenInOrderWithTheirBlanks) {
     std::string error;
     ASSERT_TRUE(script_load("drop  first file.wav \ndrop /b/second.wav\n", &error));
@@ -176,9 +202,13 @@ TEST(Script, DroppedFilesAreTakenInOrderWithTheirBlanks) {
 
 TEST(Script, ShiftFlags) {
     std::string error;
-    ASSERT_TRUE(script_load("shift on\ncaps on\nscroll on\nshift off\n", &error));
-    const int expected[] = {SHIFT_LEFT, SHIFT_LEFT | SHIFT_CAPS_LOCK,
+    ASSERT_TRUE(
+        script_load("shift on\ncaps on\nscroll on\nshift off\nctrl on\nctrl off\n", &error));
+    const int expected[] = {SHIFT_LEFT,
+                            SHIFT_LEFT | SHIFT_CAPS_LOCK,
                             SHIFT_LEFT | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
+                            SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
+                            SHIFT_CTRL | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK,
                             SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK};
     for (int flags : expected) {
         input_poll();

@@ -316,6 +316,47 @@ TEST_F(PlotAxesTest, GridAxesAndLabels) {
          "recordings_of_the_night/concert.wav",
          "...e_night/concert.wav",
          85},
+        // 158,760,000 samples: every digit of the sample numbers, and the
+        // 9- and 10-character x_max labels end where an 8-character one
+        // would, at the plot area's right edge and inside the canvas.
+        {"a 158,760,000-sample file",
+         1,
+         158760000,
+         -32768,
+         32767,
+         65,
+         624,
+         3,
+         201,
+         0,
+         SCALE_LINEAR,
+         false,
+         NONE,
+         NONE,
+         NONE,
+         {"   32767", "  -32768", "1", "158760000"},
+         "long.wav",
+         "long.wav",
+         312},
+        {"its last thousand samples, and 24-bit limits",
+         158759000,
+         1158760000,
+         -8388608,
+         8388607,
+         65,
+         624,
+         3,
+         201,
+         0,
+         SCALE_LINEAR,
+         false,
+         NONE,
+         NONE,
+         NONE,
+         {" 8388607", "-8388608", "158759000", "1158760000"},
+         "long.wav",
+         "long.wav",
+         312},
     };
     for (const AxesCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,12 +396,16 @@ TEST_F(PlotAxesTest, GridAxesAndLabels) {
         EXPECT_TRUE(shows_text(0, c.top, c.labels.y_max)) << c.labels.y_max;
         EXPECT_TRUE(shows_text(0, c.bottom - 8, c.labels.y_min)) << c.labels.y_min;
         EXPECT_TRUE(shows_text(c.left + 2, c.bottom + 2, c.labels.x_min)) << c.labels.x_min;
-        EXPECT_TRUE(shows_text(c.right - 64, c.bottom + 2, c.labels.x_max)) << c.labels.x_max;
+        // x_max in an 8-character field ending at right; a longer label
+        // ends there too.
+        int x_max_length = (int)std::strlen(c.labels.x_max);
+        int x_max_x = c.right - 8 * std::max(8, x_max_length);
+        EXPECT_TRUE(shows_text(x_max_x, c.bottom + 2, c.labels.x_max)) << c.labels.x_max;
         EXPECT_TRUE(shows_text(c.file_name_x, c.bottom + 2, c.file_name_shown));
         // Nothing of the name beyond its own box in the label row.
         int name_end = c.file_name_x + 8 * (int)std::strlen(c.file_name_shown);
         int x_min_end = c.left + 2 + 8 * (int)std::strlen(c.labels.x_min);
-        int x_max_start = c.right - 64 + 8 * (int)std::strspn(c.labels.x_max, " ");
+        int x_max_start = x_max_x + 8 * (int)std::strspn(c.labels.x_max, " ");
         for (int y = c.bottom + 2; y < c.bottom + 10; y++) {
             for (int x = x_min_end; x < c.file_name_x; x++) ASSERT_NE(WHITE, at(x, y)) << x;
             for (int x = name_end > x_min_end ? name_end : x_min_end; x < x_max_start; x++)

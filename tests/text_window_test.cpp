@@ -2,11 +2,15 @@
 // scrolling, checked through its fields and the pixels it draws.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/graphics.h"
 #include "platform/host_input.h"
 #include "platform/script.h"
 #include "script_guard.h"
@@ -328,4 +332,140 @@ TEST_F(TextWindowTest, AClickOnTheUpArrowThroughTheMainLoopScrolls) {
     }
     EXPECT_EQ(script_steps_left(), 2);
     EXPECT_EQ(window->top_pos, 164);
+}
+
+// ---- Held text: laid out at once, drawn when the screen is next used ----
+
+namespace {
+
+// What a run leaves: the screen, the window's fields and the drawing
+// settings a caller sees.
+struct Outcome {
+    std::vector<unsigned char> screen;
+    int pen_x, pen_y, top_pos, draw_pos, ring_start, ring_end;
+    int x, y, colour;
+    fillsettingstype fill;
+    viewporttype view;
+    std::vector<unsigned> read;  // pixels read back in the middle
+
+    bool operator==(const Outcome& o) const {
+        return screen == o.screen && pen_x == o.pen_x && pen_y == o.pen_y && top_pos == o.top_pos &&
+               draw_pos == o.draw_pos && ring_start == o.ring_start && ring_end == o.ring_end &&
+               x == o.x && y == o.y && colour == o.colour && fill.pattern == o.fill.pattern &&
+               fill.color == o.fill.color && view.left == o.view.left && view.top == o.view.top &&
+               view.right == o.view.right && view.bottom == o.view.bottom && read == o.read;
+    }
+};
+
+// A random line: words, tabs, runs long enough to wrap, or nothing.
+std::string random_text(unsigned* seed) {
+    std::string s;
+    int kind = rand_r(seed) % 8;
+    if (kind == 0) return s;
+    int length = kind == 1 ? 60 + rand_r(seed) % 80 : rand_r(seed) % 30;
+    for (int i = 0; i < length; i++) {
+        int c = rand_r(seed) % 20;
+        s += c == 0 ? '\t' : c == 1 ? ' ' : (char)('!' + rand_r(seed) % 90);
+    }
+    if (rand_r(seed) % 4) s += '\n';
+    return s;
+}
+
+}  // namespace
+
+struct HeldTextTest : TextWindowTest {
+    // Appends random lines, now and then drawing across the window or
+    // reading a pixel of it; held between begin and end when `hold`.
+    Outcome run(unsigned seed, int capacity, bool hold) {
+        init_toolkit(0, 0);
+        make_window(capacity);
+        open_frame(frame);
+        Outcome out;
+        if (hold) begin_holding_text();
+        for (int step = 0; step < 400; step++) {
+            int what = rand_r(&seed) % 40;
+            if (what == 0) {
+                setfillstyle(SOLID_FILL, 1 + rand_r(&seed) % 14);
+                int x = rand_r(&seed) % 300, y = rand_r(&seed) % 100;
+                bar(x, y, x + 15, y + 9);
+            } else if (what == 1) {
+                out.read.push_back(
+                    getpixel(WINDOW_X + rand_r(&seed) % 290, WINDOW_Y + rand_r(&seed) % 110));
+            } else if (what == 2) {
+                setcolor(rand_r(&seed) % 16);
+                lineto(rand_r(&seed) % 600, rand_r(&seed) % 400);
+            } else {
+                text_append(window, random_text(&seed).c_str());
+            }
+        }
+        out.x = getx();
+        out.y = gety();
+        out.colour = getcolor();
+        getfillsettings(&out.fill);
+        getviewsettings(&out.view);
+        if (hold) end_holding_text();
+        const unsigned char* p = &framebuffer.pixels[0][0];
+        out.screen.assign(p, p + sizeof framebuffer.pixels);
+        out.pen_x = window->pen_x;
+        out.pen_y = window->pen_y;
+        out.top_pos = window->top_pos;
+        out.draw_pos = window->draw_pos;
+        out.ring_start = window->ring_start;
+        out.ring_end = window->ring_end;
+        return out;
+    }
+};
+
+TEST_F(HeldTextTest, HeldTextGivesTheScreenOfTextDrawnAtOnce) {
+    // Large and small rings (a small one drops characters while text is
+    // held), over many random runs.
+    for (int capacity : {5000, 300, 40}) {
+        for (unsigned seed = 1; seed <= 12; seed++) {
+            Outcome at_once = run(seed, capacity, false);
+            Outcome held = run(seed, capacity, true);
+            ASSERT_TRUE(at_once == held) << "capacity " << capacity << ", seed " << seed;
+        }
+    }
+}
+
+TEST_F(HeldTextTest, ALongListingDrawsOnlyItsLastPage) {
+    // 2000 lines through one procedure: the page holds 14 lines (8 pixels
+    // apart, 12 above the bottom) of at most 30 characters, so at most one
+    // page of characters and one clear are drawn.
+    init_toolkit(0, 0);
+    make_window(100000);
+    open_frame(frame);
+    reset_text_window_work();
+    begin_holding_text();
+    for (int i = 0; i < 2000; i++) {
+        char line[40];
+        std::snprintf(line, sizeof line, "F[%d]: %g %gj\n", i, i * 0.5, -i * 0.25);
+        text_append(window, line);
+    }
+    EXPECT_EQ(text_window_work().characters_drawn, 0);
+    end_holding_text();
+    const int lines_on_page = (WINDOW_HEIGHT - 12) / 8 + 1;
+    EXPECT_LE(text_window_work().characters_drawn, lines_on_page * 30);
+    EXPECT_GT(text_window_work().characters_drawn, 0);
+    EXPECT_LE(text_window_work().pages_cleared, 1);
+}
+
+TEST_F(HeldTextTest, TheDisplayDrawsHeldTextBeforeItSavesTheScreen) {
+    init_toolkit(0, 0);
+    make_window(1000);
+    open_frame(frame);
+    begin_holding_text();
+    text_append(window, "saved\n");
+    std::vector<unsigned char> before(&framebuffer.pixels[0][0],
+                                      &framebuffer.pixels[0][0] + sizeof framebuffer.pixels);
+    FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    display_write_png(sink);
+    std::fclose(sink);
+    std::vector<unsigned char> after(&framebuffer.pixels[0][0],
+                                     &framebuffer.pixels[0][0] + sizeof framebuffer.pixels);
+    EXPECT_NE(before, after);
+    reset_text_window_work();
+    end_holding_text();
+    EXPECT_EQ(text_window_work().characters_drawn, 0);  // nothing was left to draw
 }

@@ -5,6 +5,8 @@
 // the plot left it.
 #include "tests/app_fixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,11 +33,13 @@ namespace {
 // The Waveform canvas's interior on the screen, and its plot area.
 enum { VIEW_X = 6, VIEW_Y = 23, LEFT = 65, RIGHT = 624, TOP = 3, BOTTOM = 201 };
 // Screen places: the Apply button and the Time unit's "seconds" of
-// Waveform Parameters, the text boxes of its First sample and Segments.
+// Waveform Parameters, the text boxes of its First sample, Segments and
+// Maximum signal.
 const char* const APPLY = "20 124";
 const char* const SECONDS = "175 110";
 const char* const FIRST_SAMPLE_BOX = "150 78";
 const char* const SEGMENTS_BOX = "150 93";
+const char* const MAXIMUM_SIGNAL_BOX = "150 48";
 
 struct Fields {
     double max_signal, min_signal, first, segments;
@@ -541,6 +545,58 @@ TEST_F(WaveformSession, ABandReleasedOutsideIsForgottenByTheNextPaint) {
     EXPECT_EQ(-128, x->before.min_signal);
     EXPECT_EQ(127, x->before.max_signal);
     EXPECT_EQ(0, waveform_band.dragging);
+}
+
+// A file of 158,760,000 samples: a sparse 16-bit file of 317 MB of zeros.
+void write_long_file(const TempFolder& folder) {
+    const uint32_t samples = 158760000, bytes = 2 * samples;
+    std::string header =
+        "RIFF" + u32(36 + bytes) + "WAVE" + fmt_pcm(1, 44100, 16) + chunk_header("data", bytes);
+    ASSERT_TRUE(folder.write("long.wav", header));
+    ASSERT_EQ(0, truncate(folder.file("long.wav").c_str(), (off_t)(header.size() + bytes)));
+}
+
+// Read sets Segments to 158,759,999, and the field shows every digit once
+// it is drawn (Copy spectrogram limits draws it).
+TEST_F(WaveformSession, ALongFilesFieldsShowEveryDigit) {
+    write_long_file(folder);
+    run(read_script("long.wav") + "click 150 124\n");
+    EXPECT_EQ(158759999, wf_segments->real_value);
+    EXPECT_STREQ("158759999", wf_segments->text);
+    EXPECT_STREQ("1", wf_first_sample->text);
+    EXPECT_LE(9, wf_segments->display_length);
+}
+
+// On the same file the time axis shows every digit of its sample numbers,
+// the x_max label ends at the plot area's right edge (inside the canvas),
+// and a number typed with more digits than %g shows stays as typed.
+TEST_F(WaveformSession, ALongFilesLabelsShowEveryDigitInsideTheCanvas) {
+    write_long_file(folder);
+    auto type_into = [](const char* box, const char* text) {
+        return std::string("click ") + box + "\ntype " + text + "\nkey Enter\n";
+    };
+    run(read_script("long.wav") + type_into(FIRST_SAMPLE_BOX, "158759000") +
+        type_into(SEGMENTS_BOX, "1000") + type_into(MAXIMUM_SIGNAL_BOX, "32767.25") + click(APPLY) +
+        "move 300 120\nkey x\nkey Space\n");
+    const Seen* x = first_seen('x');
+    const Seen* space = first_seen(' ');
+    ASSERT_NE(nullptr, space);
+    // The read-out's sample number in all its digits, its whole part.
+    double h = 0;
+    ASSERT_EQ(1, std::sscanf(space->plot_text_after.c_str(), "H=%lf", &h));
+    EXPECT_EQ(std::string::npos, space->plot_text_after.find("e+")) << space->plot_text_after;
+    double sample = 158759000 + (space->px - LEFT) * 1000.0 / (RIGHT - LEFT);
+    EXPECT_NEAR(sample, h, 0.5) << space->plot_text_after;
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(158759000, x->before.first);
+    EXPECT_EQ(1000, x->before.segments);
+    EXPECT_STREQ("158759000", wf_first_sample->text);
+    EXPECT_STREQ("1000", wf_segments->text);
+    EXPECT_EQ(32767.25, x->before.max_signal);
+    EXPECT_STREQ("32767.25", wf_max_signal->text);
+    EXPECT_TRUE(shows_text(x->screen_before, LEFT + 2, BOTTOM + 2, "158759000"));
+    EXPECT_TRUE(shows_text(x->screen_before, RIGHT - 72, BOTTOM + 2, "158760000"));
+    EXPECT_TRUE(shows_text(x->screen_before, 0, TOP, " 32767.2"));
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ TEST(CreateWidget, CallerMistakesAbortWhereTheCheckIsOn) {
                  "widgets.cpp:[0-9]+: expected .*unknown attribute tag");
     EXPECT_DEATH(create_widget(nullptr, WK_BUTTON, ATTR_LABEL, "orphan", 0),
                  "widgets.cpp:[0-9]+: expected .*creation_frame");
+    EXPECT_DEATH(create_widget(nullptr, WK_MENU + 1, 0), "widgets.cpp:[0-9]+: expected kind");
     Widget* frame = create_widget(nullptr, WK_FRAME, 0);
     EXPECT_DEATH(create_widget(frame, WK_CHOICE, ATTR_CHOICE_STRINGS, s[0], s[1], s[2], s[3], s[4],
                                s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14],

@@ -217,7 +217,9 @@ void call_procedure(Procedure proc, Widget* widget) {
         setviewport(v.left, v.top, v.right, v.bottom, v.clip);
     }
     hide_pointer();
+    begin_holding_text();
     proc(widget);
+    end_holding_text();
     setviewport(saved.left, saved.top, saved.right, saved.bottom, saved.clip);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -237,6 +239,19 @@ static int wheel_event() {
     return EV_WHEEL_DOWN;
 }
 
+// Takes the pointer's position from the mouse without looking at its
+// buttons and without an event of its own. A key that stopped a paint (no
+// poll happens during one) then goes to what lies under the pointer now,
+// not where the paint began; a later poll sees no motion.
+static void refresh_pointer_position() {
+    if (no_mouse_driver) return;
+    int buttons, x, y;
+    mouse_read(&buttons, &x, &y);
+    pointer_x = x;
+    pointer_y = y;
+    if (x != cursor_x || y != cursor_y) move_pointer(x, y);
+}
+
 static void wait_for_event() {
     show_pointer();
     event_code = -1;
@@ -246,6 +261,7 @@ static void wait_for_event() {
         } else if (host_take_dropped_file(&dropped_file)) {
             event_code = EV_FILE_DROPPED;
         } else if (key_pending()) {
+            refresh_pointer_position();
             event_code = getch();
             if (event_code == 0) event_code = EV_EXTENDED_KEY + getch();
         } else {
@@ -276,8 +292,9 @@ Widget* frame_under_pointer() {
 }
 
 static Widget* item_under_pointer(Widget* frame) {
-    if (event_x < 0 || event_x > frame->width - 10) return nullptr;
-    if (event_y < 0 || event_y > frame->height - 27) return nullptr;
+    // Only inside the client area.
+    if (event_x < 0 || event_x > frame->width - 2 * FRAME_BORDER) return nullptr;
+    if (event_y < 0 || event_y > frame->height - FRAME_CLIENT_TOP - FRAME_BORDER) return nullptr;
     for (Widget* item = frame->next_item; item; item = item->next_item) {
         if (item->x <= event_x && event_x <= item->x + item->width && item->y <= event_y &&
             event_y <= item->y + item->height)

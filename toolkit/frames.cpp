@@ -15,8 +15,10 @@
 
 // The title box: FRAME_BORDER in from the top and the sides, TITLE_HEIGHT
 // high, the title TITLE_TEXT_Y down. A press within FRAME_BORDER of an edge
-// resizes; within RESIZE_CORNER of a corner it moves both of its edges.
-enum { TITLE_HEIGHT = 12, TITLE_TEXT_Y = 8, RESIZE_CORNER = 10 };
+// resizes; within RESIZE_CORNER of a corner it moves both of its edges. The
+// pointer goes to a default item ITEM_MIDDLE below the item's top, the
+// middle of an item of the default height.
+enum { TITLE_HEIGHT = 12, TITLE_TEXT_Y = 8, RESIZE_CORNER = 10, ITEM_MIDDLE = 6 };
 
 // The store made while a frame is lifted or put back during a raise, and the
 // picture of a frame being moved.
@@ -155,10 +157,10 @@ static void move_pointer_to_default_item(Widget* f) {
     Widget* item = f->default_item;
     if (!item) return;
     if (item == f)
-        move_pointer(f->x + f->width / 2, f->y + 11);
+        move_pointer(f->x + f->width / 2, f->y + FRAME_BORDER + TITLE_HEIGHT / 2);
     else
         move_pointer(f->x + FRAME_BORDER + item->x + item->width / 2,
-                     f->y + FRAME_CLIENT_TOP + item->y + TITLE_HEIGHT / 2);
+                     f->y + FRAME_CLIENT_TOP + item->y + ITEM_MIDDLE);
 }
 
 // ---- Raising ----

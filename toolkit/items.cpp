@@ -14,6 +14,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
+#include "toolkit/number_text.h"
 
 static int label_width(const Widget* item) { return 8 * (int)std::strlen(item->label) + 4; }
 
@@ -49,11 +50,18 @@ static void draw_message(Widget* m) {
     draw_label(m);
 }
 
+// A real field shows its value as number_text writes it; when that text
+// would lose digits of the value and the field's own text (as the user
+// typed it) holds the value exactly, the typed text stays.
 static void format_value(Widget* f) {
-    if (f->value_type == FIELD_INTEGER)
+    if (f->value_type == FIELD_INTEGER) {
         std::snprintf(f->text, LABEL_SIZE, "%d", f->int_value);
-    else if (f->value_type == FIELD_REAL)
-        std::snprintf(f->text, LABEL_SIZE, "%g", f->real_value);
+    } else if (f->value_type == FIELD_REAL) {
+        char shown[LABEL_SIZE];
+        number_text(shown, sizeof shown, f->real_value);
+        bool exact = std::atof(shown) == f->real_value;
+        if (exact || std::atof(f->text) != f->real_value) std::strcpy(f->text, shown);
+    }
 }
 
 // The field's text sits 3 pixels above its label, on a raised underline.

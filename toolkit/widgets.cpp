@@ -172,6 +172,7 @@ static void apply_attributes(Widget* w, va_list args) {
 }
 
 Widget* create_widget(Widget* parent, int kind, ...) {
+    expect(kind >= WK_FRAME && kind <= WK_MENU);
     creation_frame = parent;
     Widget* w = static_cast<Widget*>(toolkit_alloc(sizeof(Widget)));
     if (!w) return nullptr;

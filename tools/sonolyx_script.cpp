@@ -50,7 +50,7 @@ static void print_help() {
         "  --version   show the version and exit\n"
         "\n"
         "Script lines: move X Y | down B | up B | click X Y [B] | drag X1 Y1 X2 Y2 [B]\n"
-        "| key NAME | type TEXT | shift|caps|scroll on|off | wheel X Y N | drop FILE\n"
+        "| key NAME | type TEXT | shift|ctrl|caps|scroll on|off | wheel X Y N | drop FILE\n"
         "| shot FILE.png | quit\n"
         "(B is left, right or middle; N notches of the wheel, + up, - down; FILE of\n"
         "drop is the rest of the line, dropped on the window; # starts a comment).\n"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/base/numbered_file.h"
+#include "toolkit/draw.h"
+#include "toolkit/events.h"
 
 bool csv_create(CsvOut* out, const char* stem, const char* header) {
     *out = CsvOut{};
@@ -37,7 +39,30 @@ void csv_row(CsvOut* out, const double* values, int count) {
         out->rows++;
 }
 
+static const std::chrono::milliseconds PROGRESS_DELAY(250);
+
+bool csv_progress(CsvOut* out, Widget* frame, double done, double total) {
+    if (escape_pressed()) return false;
+    if (!frame) return true;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (!out->frame) {
+        out->frame = frame;
+        out->start = now;
+        std::memcpy(out->title, frame->label, LABEL_SIZE);
+    }
+    if (out->percent_shown < 0 && now - out->start < PROGRESS_DELAY) return true;
+    int percent = total > 0 ? (int)(100.0 * done / total) : 0;
+    if (percent != out->percent_shown) {
+        char title[LABEL_SIZE];
+        std::snprintf(title, sizeof title, "%.30s %d%% - Esc stops", out->title, percent);
+        set_label(frame, title);
+        out->percent_shown = percent;
+    }
+    return true;
+}
+
 bool csv_finish(CsvOut* out) {
+    if (out->frame && out->percent_shown >= 0) set_label(out->frame, out->title);
     if (!out->file) return false;
     bool complete = finish_numbered_file(out->file, out->name, !out->failed);
     out->file = nullptr;

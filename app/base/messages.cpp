@@ -21,8 +21,12 @@ void show_message(const char* format, ...) {
 }
 
 FILE* open_named_file(const char* name, MessageSink say) {
+    return open_named_file_at(name, name, say);
+}
+
+FILE* open_named_file_at(const char* path, const char* name, MessageSink say) {
     OpenFailure why = OPEN_OK;
-    FILE* file = open_regular_file(name, &why);
+    FILE* file = open_regular_file(path, &why);
     if (!file) {
         if (why == OPEN_NOT_REGULAR)
             say("File %s is not a regular file\n", name);

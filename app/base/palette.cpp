@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "app/base/messages.h"
+#include "app/base/start_folder.h"
 #include "app/base/windows.h"
-#include "platform/data_files.h"
 #include "platform/file_open.h"
 #include "platform/graphics.h"
 
@@ -26,7 +26,7 @@ void load_palette(Widget*) {
     if (sg_palette && sg_palette->value == PALETTE_COLOR) {
         // The current directory's file, else the installed default.
         OpenFailure why;
-        FILE* file = open_regular_file(find_data_file(PALETTE_FILE).c_str(), &why);
+        FILE* file = open_regular_file(bundled_file_path(PALETTE_FILE).c_str(), &why);
         if (file) {
             size_t got = std::fread(table, 1, sizeof table, file);
             (void)got;  // a short file fills the part it covers

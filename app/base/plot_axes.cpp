@@ -7,9 +7,13 @@
 #include "app/base/signal.h"
 #include "app/base/windows.h"
 #include "platform/graphics.h"
+#include "toolkit/number_text.h"
 
 short show_grid = 1;
 char plot_text[PLOT_TEXT_SIZE];
+
+// The characters of a range label's field.
+enum { LABEL_FIELD = 8 };
 
 short scale_clamp(double value, double scale, double offset, short lo, short hi) {
     double r = scale * value + offset;
@@ -122,18 +126,24 @@ void draw_axes(double x_min, double x_max, double y_min, double y_max, short lef
     line(0, bottom, right, bottom);
     line(left, top, left, getmaxy());
 
-    std::snprintf(plot_text, sizeof plot_text, "%8g", y_max);
+    // The labels in 8-character fields. A longer one (every digit of a large
+    // number) grows: x_max still ends at right, where its field ends; the
+    // vertical ones start at the canvas's edge all the same, and x_min loses
+    // its blanks as before.
+    number_text(plot_text, sizeof plot_text, y_max, LABEL_FIELD);
     outtextxy(0, top, plot_text);
-    std::snprintf(plot_text, sizeof plot_text, "%8g", y_min);
+    number_text(plot_text, sizeof plot_text, y_min, LABEL_FIELD);
     outtextxy(0, bottom - 8, plot_text);
-    std::snprintf(plot_text, sizeof plot_text, "%8g", x_min);
+    number_text(plot_text, sizeof plot_text, x_min, LABEL_FIELD);
     const char* x_min_text = plot_text;
     while (*x_min_text == ' ') x_min_text++;
     outtextxy(left + 2, bottom + 2, x_min_text);
     int x_min_end = left + 2 + 8 * static_cast<int>(std::strlen(x_min_text));
-    std::snprintf(plot_text, sizeof plot_text, "%8g", x_max);
-    outtextxy(right - 64, bottom + 2, plot_text);
-    int x_max_start = right - 64 + 8 * static_cast<int>(std::strspn(plot_text, " "));
+    number_text(plot_text, sizeof plot_text, x_max, LABEL_FIELD);
+    int x_max_length = static_cast<int>(std::strlen(plot_text));
+    int x_max_x = right - 8 * (x_max_length > LABEL_FIELD ? x_max_length : LABEL_FIELD);
+    outtextxy(x_max_x, bottom + 2, plot_text);
+    int x_max_start = x_max_x + 8 * static_cast<int>(std::strspn(plot_text, " "));
     draw_file_name(left, right, bottom, x_min_end, x_max_start);
 }
 

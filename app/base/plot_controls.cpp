@@ -4,8 +4,12 @@
 
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/host_input.h"
 #include "toolkit/events.h"
+
+enum { KEY_BACKSPACE = 8 };
 
 void show_read_out(const PlotMapping& m, short text_left) {
     setfillstyle(SOLID_FILL, BLACK);
@@ -32,7 +36,29 @@ static void drag_event(Widget* widget, const PlotControls& plot, short px, short
     case BAND_RELEASED: break;
     }
     if (!band_is_zoom(*band)) return;
+    PlotView before = view_of(plot.view_fields);
     plot.zoom_to_band(*band);
+    plot.paint(widget);
+    if (!same_view(before, view_of(plot.view_fields))) remember_view(plot.history, before);
+}
+
+// One notch of the wheel: Ctrl zooms the axis up, Shift pans across, the
+// wheel alone zooms across.
+static void wheel_event(const PlotControls& plot, int notch, short px, short py) {
+    int flags = bios_shift_flags();
+    if (flags & SHIFT_CTRL)
+        plot.wheel_up(notch, py);
+    else if (flags & (SHIFT_LEFT | SHIFT_RIGHT))
+        plot.pan_across(-notch);
+    else
+        plot.wheel_across(notch, px);
+}
+
+// Backspace: the view before the last change, painted.
+static void undo_event(Widget* widget, const PlotControls& plot) {
+    PlotView view;
+    if (!take_last_view(plot.history, &view)) return;
+    set_view(plot.view_fields, view);
     plot.paint(widget);
 }
 
@@ -66,6 +92,9 @@ static bool command_event(Widget* widget, const PlotControls& plot, int code, sh
         if (plot.spectrum_at) plot.spectrum_at(widget, px);
         return false;
     case EV_LEFT_PRESS: start_band(plot.band, px, py); return false;
+    case EV_WHEEL_UP: wheel_event(plot, 1, px, py); return true;
+    case EV_WHEEL_DOWN: wheel_event(plot, -1, px, py); return true;
+    case 'Z': plot.show_whole(); return true;
     default: break;
     }
     return plot.own_key && plot.own_key(code);
@@ -82,7 +111,17 @@ void plot_event(Widget* widget, const PlotControls& plot) {
         drag_event(widget, plot, px, py);
         return;
     }
-    if (command_event(widget, plot, upper_case_key(event_code), px, py)) plot.paint(widget);
+    int code = upper_case_key(event_code);
+    if (code == KEY_BACKSPACE) {
+        undo_event(widget, plot);
+        return;
+    }
+    // The view as the last paint left it (corrected), kept when the
+    // command changes it.
+    PlotView before = view_of(plot.view_fields);
+    if (!command_event(widget, plot, code, px, py)) return;
+    plot.paint(widget);
+    if (!same_view(before, view_of(plot.view_fields))) remember_view(plot.history, before);
 }
 
 double truncate_toward_zero(double value) { return std::trunc(value); }
@@ -113,6 +152,15 @@ void band_to_stretch(const RubberBand& band, const LinearMap& x, Truncation trun
     *segments = truncate((band.x1 - band.x0) / x.scale);
 }
 
+void zoom_stretch_at(double* first, double* segments, int notch, const PlotMapping& m, short px,
+                     Truncation truncate) {
+    if (notch > 0 && *segments < 2) return;
+    double under = value_at(m.x, px);
+    zoom_stretch(segments, notch > 0);
+    double share = (double)(px - m.left) / (m.right - m.left);
+    *first = truncate(under - share * *segments);
+}
+
 void zoom_range(double* low, double* high, bool in) {
     *high = in ? (*high + *low) / 2 : 2 * *high - *low;
 }
@@ -122,4 +170,11 @@ void pan_range(double* low, double* high, int quarters) {
     if (quarters < 0) d = -d;
     *high += d;
     *low += d;
+}
+
+void zoom_range_at(double* low, double* high, int notch, const LinearMap& map, short position) {
+    double at = value_at(map, position);
+    double factor = notch > 0 ? 0.5 : 2;
+    *low = at - (at - *low) * factor;
+    *high = at + (*high - at) * factor;
 }

@@ -1,12 +1,14 @@
 // The commands the three plots share: the read-out under the pointer, the
 // keys that zoom and pan both axes, the grid switch, the channel choice,
-// the spectrum at the pointer and the rubber band that zooms into a dragged
-// rectangle. One
-// handler runs them for every plot; each plot hands it what its keys move.
+// the spectrum at the pointer, the rubber band that zooms into a dragged
+// rectangle, the wheel that zooms at the pointer, Z for the whole view and
+// Backspace that goes back to the view before. One handler runs them for
+// every plot; each plot hands it what its keys move.
 #pragma once
 
 #include "app/base/plot_mapping.h"
 #include "app/base/rubber_band.h"
+#include "app/base/view_history.h"
 #include "toolkit/widgets.h"
 
 // What the shared commands do in one plot. Positions are the pointer's in
@@ -35,6 +37,18 @@ struct PlotControls {
     // A key of this plot alone (the code in upper case); true when it
     // changed the view, which is then painted. Null when there are none.
     bool (*own_key)(int code);
+    // The wheel, one notch (+1 away from the user, -1 towards): the axis
+    // across zoomed in (+1) or out (-1) by 2 about the value under column
+    // px; with Ctrl the axis up about the value under row py. With Shift
+    // the wheel pans across as "," (+1) and "." (-1) do.
+    void (*wheel_across)(int notch, short px);
+    void (*wheel_up)(int notch, short py);
+    // "Z": the whole file, the full frequency range.
+    void (*show_whole)();
+    // The fields that make up the view, null-terminated, and the plot's
+    // history of views for Backspace.
+    Widget* const* view_fields[VIEW_FIELDS + 1];
+    ViewHistory* history;
 };
 
 // The event procedure of a plot's canvas, for the event in the toolkit's
@@ -65,8 +79,17 @@ void pan_stretch(double* first, double segments, int quarters, Truncation trunca
 void band_to_stretch(const RubberBand& band, const LinearMap& x, Truncation truncate, double* first,
                      double* segments);
 
+// The wheel over a stretch: Segments halved (notch +1, not below 1) or
+// doubled (-1), and First sample moved so the sample under column px stays
+// there, truncated.
+void zoom_stretch_at(double* first, double* segments, int notch, const PlotMapping& mapping,
+                     short px, Truncation truncate);
+
 // A range of two limits on a linear axis: "+" puts the upper limit in the
 // middle of the range, "-" doubles the range upward.
 void zoom_range(double* low, double* high, bool in);
 // Both limits move by a quarter of the span, up for +1, down for -1.
 void pan_range(double* low, double* high, int quarters);
+// The wheel over a range: halved (notch +1) or doubled (-1) about the
+// value at position on the map, which stays where it is.
+void zoom_range_at(double* low, double* high, int notch, const LinearMap& map, short position);

@@ -9,6 +9,7 @@
 
 #include "app/base/plot_mapping.h"
 #include "app/base/rubber_band.h"
+#include "app/base/view_history.h"
 #include "toolkit/widgets.h"
 
 // Where the last paint put the plot area, and how it mapped the fields onto
@@ -19,6 +20,8 @@ extern PlotMapping waveform_mapping;
 
 // The rectangle dragged with the left button to zoom.
 extern RubberBand waveform_band;
+// The views before the last changes, for Backspace.
+extern ViewHistory waveform_history;
 
 // Clears the canvas and draws the axes and the samples of the stretch.
 void paint_waveform(Widget* widget);

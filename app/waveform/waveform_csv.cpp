@@ -6,7 +6,6 @@
 #include "app/base/messages.h"
 #include "app/base/signal.h"
 #include "app/base/windows.h"
-#include "toolkit/events.h"
 
 constexpr long long BLOCK_SAMPLES = 16384;
 
@@ -37,7 +36,9 @@ void write_waveform_csv() {
             csv_row(&out, row, 2);
         }
         n += got;
-        if (n <= last) stopped = escape_pressed() != 0;
+        if (n <= last)
+            stopped =
+                !csv_progress(&out, waveform_frame, (double)(n - first), (double)(last - first));
     }
     close_samples(&stream);
     if (!csv_finish(&out)) return;

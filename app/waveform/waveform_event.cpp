@@ -6,20 +6,25 @@
 
 #include "app/base/plot_axes.h"
 #include "app/base/plot_controls.h"
+#include "app/base/signal.h"
 #include "app/base/spectrum_handoff.h"
 #include "app/base/windows.h"
 #include "app/waveform/waveform.h"
 #include "app/waveform/waveform_csv.h"
 #include "app/waveform/waveform_params.h"
+#include "toolkit/number_text.h"
 
 RubberBand waveform_band;
+ViewHistory waveform_history;
 
 // The sample number and value under the pointer.
 static void read_out(short px, short py) {
     const PlotMapping& m = waveform_mapping;
     double h = time_axis_value(value_at(m.x, px));
     double v = value_at(m.y, py);
-    std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%g V=%g", h, v);
+    char h_text[32];
+    number_text(h_text, sizeof h_text, h);
+    std::snprintf(plot_text, PLOT_TEXT_SIZE, "H=%s V=%g", h_text, v);
     show_read_out(m, m.left + 2);
 }
 
@@ -46,6 +51,25 @@ static void zoom_to_band(const RubberBand& b) {
     wf_max_signal->real_value = value_at(m.y, b.y0);
 }
 
+static void wheel_across(int notch, short px) {
+    zoom_stretch_at(&wf_first_sample->real_value, &wf_segments->real_value, notch, waveform_mapping,
+                    px, truncate_toward_zero);
+}
+
+static void wheel_up(int notch, short py) {
+    zoom_range_at(&wf_min_signal->real_value, &wf_max_signal->real_value, notch, waveform_mapping.y,
+                  py);
+}
+
+// The whole file at full scale, as a read shows it first.
+static void show_whole() {
+    double m = full_scale();
+    wf_first_sample->real_value = 1;
+    wf_segments->real_value = (double)sample_count - 1;
+    wf_min_signal->real_value = -m - 1;
+    wf_max_signal->real_value = m;
+}
+
 // The spectrum of the block that starts at the sample under the pointer.
 static void spectrum_at(Widget* widget, short px) {
     double n = value_at(waveform_mapping.x, px);
@@ -68,6 +92,14 @@ static PlotControls waveform_controls() {
     c.zoom_to_band = zoom_to_band;
     c.steps_channels = true;
     c.write_numbers = write_waveform_csv;
+    c.wheel_across = wheel_across;
+    c.wheel_up = wheel_up;
+    c.show_whole = show_whole;
+    c.view_fields[0] = &wf_first_sample;
+    c.view_fields[1] = &wf_segments;
+    c.view_fields[2] = &wf_min_signal;
+    c.view_fields[3] = &wf_max_signal;
+    c.history = &waveform_history;
     return c;
 }
 

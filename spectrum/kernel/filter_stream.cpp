@@ -10,9 +10,10 @@ enum { BLOCK = 4096 };
 
 // Reads up to `want` whole frames starting at the stream's position into
 // x, each as the layout's choice, padding with zeros past the end of the
-// file. *at_end stays set once the file has ended. Returns false on a read
-// error.
-static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want, bool* at_end) {
+// file. *at_end stays set once the file has ended; *got_frames is the number of
+// frames read. Returns false on a read error.
+static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want, bool* at_end,
+                       int* got_frames) {
     unsigned char bytes[BLOCK * WAV_MAX_SAMPLE_BYTES];
     const int width = layout.width, count = layout.channels;
     const size_t frame = (size_t)width * (size_t)count;
@@ -35,6 +36,7 @@ static bool read_block(FILE* in, const SampleLayout& layout, double* x, int want
         }
     }
     for (int i = got; i < want; i++) x[i] = 0.0;
+    *got_frames = got;
     return true;
 }
 
@@ -75,8 +77,13 @@ FilterStreamStatus filter_stream(FILE* in, FILE* out, const SampleLayout& layout
             zeros = left < (unsigned long)want ? (int)left : want;
         }
         for (int i = 0; i < zeros; i++) x[i] = 0.0;
-        if (!read_block(in, layout, x + zeros, want - zeros, &at_end))
+        int got = 0;
+        if (!read_block(in, layout, x + zeros, want - zeros, &at_end, &got))
             return FILTER_STREAM_READ_ERROR;
+        // The first sample the file did not give, where it gave fewer.
+        long long missing = first + (long long)done + zeros + got;
+        if (got < want - zeros && missing >= 1 && missing <= (long long)layout.promised)
+            return FILTER_STREAM_INPUT_SHORT;
         filter_block(cascade, x, want);
         encode_samples(x, want, width, encoded);
         if (std::fwrite(encoded, (size_t)width, (size_t)want, out) != (size_t)want)

@@ -19,13 +19,17 @@ struct SampleLayout {
     double rate;                // written to the output's header
     int channels = 1;           // 1 to FILTER_MAX_CHANNELS
     int choice = 0;
+    // Samples 1 .. promised were in the file when it was read; 0 when
+    // nothing is known.
+    unsigned long promised = 0;
 };
 
 enum FilterStreamStatus {
     FILTER_STREAM_OK = 0,
     FILTER_STREAM_READ_ERROR,
     FILTER_STREAM_WRITE_ERROR,
-    FILTER_STREAM_STOPPED  // the progress procedure asked to stop
+    FILTER_STREAM_STOPPED,     // the progress procedure asked to stop
+    FILTER_STREAM_INPUT_SHORT  // the input ended before a promised sample
 };
 
 // Called after each block with the samples written so far and the whole
@@ -41,7 +45,9 @@ const long long FAR_SAMPLE = 1LL << 56;
 // from a zero state, then the pad byte when the data size is odd. Sample n
 // lies at data_offset + width x channels x (n - 1); positions before the
 // start of the file or past its end are filtered as 0, so a range may run
-// past the end to take in the filter's ring-out. |first| must not exceed
+// past the end to take in the filter's ring-out; but a range sample within
+// 1 .. layout.promised that the file no longer holds (it was cut while the
+// run went on) stops the run as FILTER_STREAM_INPUT_SHORT. |first| must not exceed
 // FAR_SAMPLE. `progress`, when given, is asked between blocks whether to go
 // on. A channel count outside 1..FILTER_MAX_CHANNELS is a read error, with
 // nothing written. Leaves both streams open; does not flush `out`.
