@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/sound_programs.h"
 #include "platform/data_files.h"
 
 static void print_usage(FILE* out) {
@@ -34,7 +35,8 @@ static void print_usage(FILE* out) {
         "  BMP               folder of the .bmp pictures of image buttons\n"
         "  TCBGI             accepted for compatibility; the fonts are built in\n"
         "  SONOLYX_NO_MOUSE  1: the keyboard moves the pointer\n"
-        "  SONOLYX_HEADLESS  1: no window; the screen lives in memory only\n"
+        "  SONOLYX_HEADLESS  1: no window and no input, until killed (for tests;\n"
+        "                    sonolyx-script runs sessions without a window)\n"
         "  SONOLYX_DATA_DIR  the folder that replaces the installed data folder\n"
         "\n"
         "The palette sonolyx.xpl and the filter file are read from the current\n"
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
             file = arg;
         }
     }
+    make_sound_folder_absolute();
     std::string name, why;
     if (file) {
         name = enter_folder_of(file_field_name(file));

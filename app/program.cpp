@@ -14,6 +14,8 @@
 #include "app/files_window.h"
 #include "app/global_keys.h"
 #include "app/layout.h"
+#include "platform/exit_signals.h"
+#include "spectrum/kernel/filter_output.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -64,6 +66,10 @@ int sonolyx_main(const char* file_to_read) {
     // Read when the Messages text window is created.
     style.text_window_capacity = MESSAGES_KEPT;
     init_toolkit(0, 0);
+    // Once the window's own handlers are in: a signal that ends us removes a
+    // half-written output, and the helper that runs ends with us.
+    install_exit_signals();
+    add_exit_cleanup(remove_unfinished_output);
     create_layout();
     global_key_proc = program_key;
     file_drop_proc = read_dropped_file;

@@ -4,14 +4,19 @@
 // not, ends with the free-memory line.
 #include "app/sound_programs.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/base/messages.h"
 #include "app/base/windows.h"
 #include "platform/dos.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
+#include "toolkit/events.h"
 #include "toolkit/frames.h"
 
 enum { PATH_SIZE = 100, OPTIONS_SIZE = 100 };
@@ -34,9 +39,26 @@ static bool sound_program_path(const char* program, char (&path)[PATH_SIZE]) {
     return true;
 }
 
-// Runs the program and reports a failure to start or a nonzero exit status.
+// Runs the program and reports a failure to start or a nonzero exit status,
+// followed by the program's own reason: the last line of its error output.
 static void run_sound_program(const char* path, const char* const argv[]) {
-    if (run_program(path, argv) != 0) show_message("Some error occurred\n");
+    if (run_program(path, argv) == 0) return;
+    show_message("Some error occurred\n");
+    if (last_program_error()[0]) show_message("%s\n", last_program_error());
+}
+
+// A new recording joins the list: an open Files window is raised to paint
+// its list again, then the window that was on top goes back on top.
+static void list_files_again() {
+    if (!files_frame->is_open) return;
+    Widget* top = top_frame;
+    open_frame(files_frame);
+    if (!frame_ok) return;
+    draw_canvas(files_canvas);
+    if (top != files_frame)
+        open_frame(top);
+    else
+        set_top_frame_viewport();
 }
 
 static void show_free_memory() { show_message("Free memory: %lu\n", free_memory()); }
@@ -45,6 +67,15 @@ static void show_free_memory() { show_message("Free memory: %lu\n", free_memory(
 static const char* selected_text(const Widget* choice) {
     int index = choice->value - 1;
     return index >= 0 && index < choice->count ? choice->strings[index] : "";
+}
+
+void make_sound_folder_absolute() {
+    const char* folder = std::getenv("SOUND");
+    if (!folder || !*folder || folder[0] == '/') return;
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return;
+    std::string absolute = std::string(here) + (here[1] ? "/" : "") + folder;
+    setenv("SOUND", absolute.c_str(), 1);
 }
 
 void open_recording_window(Widget*) { open_frame(recording_frame); }
@@ -71,4 +102,5 @@ void start_recording(Widget*) {
     run_sound_program(path, argv);
     set_label(rec_status, "*");
     show_free_memory();
+    list_files_again();
 }

@@ -5,6 +5,10 @@
 
 #include "toolkit/widgets.h"
 
+// Makes a relative SOUND folder absolute, taken from the current folder,
+// so that the programs are found there whatever folder the program is in
+// later. Run at start-up, before anything changes the folder.
+void make_sound_folder_absolute();
 // The Files window's Record button: opens the Sound Recording window.
 void open_recording_window(Widget* widget);
 // The Files window's Play button and the menu's "Play signal": plays the

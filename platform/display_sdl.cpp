@@ -77,8 +77,8 @@ static void report_no_display(const char* sdl_error) {
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
         std::fprintf(stderr,
                      "sonolyx: no X or Wayland display found (DISPLAY and "
-                     "WAYLAND_DISPLAY are not set); SONOLYX_HEADLESS=1 runs "
-                     "without a window\n");
+                     "WAYLAND_DISPLAY are not set); to run a session without a "
+                     "window, feed sonolyx-script a script (sonolyx-script --help)\n");
     } else {
         const char* variable = is_set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
         std::fprintf(stderr, "sonolyx: cannot open a window on the display %s=%s: %s\n", variable,

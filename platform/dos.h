@@ -77,7 +77,13 @@ int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
 // shell, in its own process group with default signal handling, and waits.
 // Esc in the window interrupts it. Returns its exit status, or -1 when it
 // could not be started (or was ended by a signal).
+// The program never outlives us: it gets SIGTERM when we end, however we
+// end.
 int run_program(const char* path, const char* const argv[]);
+// After run_program: the last line the program wrote on its standard error
+// (which is also passed on to ours), or why it could not be started or
+// what ended it; empty when there is nothing to say.
+const char* last_program_error();
 
 // ---- Memory ----
 // Bytes of memory available to the program (MemAvailable).

@@ -3,8 +3,6 @@
 // channel (or the mix of the channels) the plots show, into a mono file.
 #include "spectrum/filter.h"
 
-#include <strings.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -143,6 +141,9 @@ static bool open_output(FilterOutput* out, const char* name, const std::string& 
     case OUTPUT_OPEN: return true;
     case OUTPUT_NOT_REGULAR: show_message("File %s is not a regular file\n", name); return false;
     case OUTPUT_NO_ROOM: show_message("Not enough disk space for file %s\n", name); return false;
+    case OUTPUT_SHARED_LINK:
+        show_message("File %s is another user's link in a shared folder: not followed\n", name);
+        return false;
     case OUTPUT_CANT_OPEN: break;
     }
     show_message("Impossible to open file %s\n", name);
@@ -168,7 +169,9 @@ void apply_filter(Widget*) {
         show_message("Floating-point files can't be filtered, only PCM files\n");
         return;
     }
-    if (strncasecmp(input, output, 12) == 0 || same_file(input, output_path.c_str())) {
+    // One file under two names (a link, a path of its own, letter case on a
+    // file system that ignores it) is found by its identity, not its text.
+    if (same_file(input, output_path.c_str())) {
         show_message("The input and output files must be different\n");
         return;
     }

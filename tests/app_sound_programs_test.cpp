@@ -4,6 +4,7 @@
 #include "tests/app_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -136,28 +137,63 @@ TEST_F(SoundProgramsTest, StartPassesTheOptionsAsOneArgument) {
     }
 }
 
-TEST_F(SoundProgramsTest, AMissingOrFailingProgramIsAnError) {
-    install("play", stand_in(3));
-    install("record", stand_in(1));
+// After "Some error occurred" comes the program's own reason: the last line
+// it wrote on its standard error, or why it could not be run.
+TEST_F(SoundProgramsTest, AMissingOrFailingProgramIsAnErrorWithItsReason) {
+    const std::string complaint = "printf 'a note\\nplay: the tune is out of tune\\n\\n' >&2\n";
+    install("play", "#!/bin/sh\n" + complaint + "exit 3\n");
+    install("record", "#!/bin/sh\nprintf 'record: no \\033[1mroom\\n' >&2\nexit 1\n");
     const struct {
         const char* what;
         std::string folder;
+        std::string play_reason, record_reason;
     } cases[] = {
-        {"missing", folder.file("nothing here")},
-        {"failing", sound},
+        {"missing", folder.file("nothing here"),
+         folder.file("nothing here") + "/play: not found or not executable\n",
+         folder.file("nothing here") + "/record: not found or not executable\n"},
+        {"failing", sound, "play: the tune is out of tune\n", "record: no  [1mroom\n"},
     };
     for (const auto& c : cases) {
         setenv("SOUND", c.folder.c_str(), 1);
         transcript.clear();
         press(files_play);
-        EXPECT_TRUE(ends_with_free_memory(
-            transcript, "Playing the file x.wav\nTouch ESC to interrupt\nSome error occurred\n"))
+        EXPECT_TRUE(ends_with_free_memory(transcript,
+                                          "Playing the file x.wav\nTouch ESC to interrupt\nSome "
+                                          "error occurred\n" +
+                                              c.play_reason))
             << c.what;
         transcript.clear();
         start_recording_from_its_window();
-        EXPECT_TRUE(ends_with_free_memory(transcript, "Some error occurred\n")) << c.what;
+        EXPECT_TRUE(ends_with_free_memory(transcript, "Some error occurred\n" + c.record_reason))
+            << c.what;
         EXPECT_STREQ("*", rec_status->label) << c.what;
     }
+}
+
+// A relative SOUND is taken from the folder the program starts in: moving
+// to another folder later still runs the same programs.
+TEST_F(SoundProgramsTest, ARelativeSoundFolderIsFixedAtStartUp) {
+    install("play", stand_in(0));
+    ASSERT_EQ(0, mkdir(folder.file("elsewhere").c_str(), 0755));
+    char start[4096];
+    ASSERT_TRUE(getcwd(start, sizeof start));
+    for (const char* value : {"sound", "./sound", "elsewhere/../sound"}) {
+        SCOPED_TRACE(value);
+        std::string made = std::string(start) + "/" + value;
+        setenv("SOUND", value, 1);
+        make_sound_folder_absolute();
+        EXPECT_EQ(made, std::getenv("SOUND"));
+        ASSERT_EQ(0, chdir("elsewhere"));
+        transcript.clear();
+        press(files_play);
+        ASSERT_EQ(0, chdir(".."));
+        EXPECT_EQ(made + "/play\nx.wav\n/Q\n", arguments_of("play"));
+        ASSERT_EQ(0, std::remove((sound + "/play.args").c_str()));
+    }
+    // An absolute one stays as it is.
+    setenv("SOUND", sound.c_str(), 1);
+    make_sound_folder_absolute();
+    EXPECT_EQ(sound, std::getenv("SOUND"));
 }
 
 // The program's path must fit its 100-byte buffer: a longer one is refused,

@@ -2,9 +2,13 @@
 // the mouse, and playing and recording through the real play and record
 // programs on SDL2's disk audio driver.
 #include "tests/app_fixture.h"
+#include "tests/sound_child.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/framebuffer.h"
@@ -143,6 +147,93 @@ TEST_F(SoundSession, ARecordingThatReadAccepts) {
     int star = ink(folder.file("after.png"), 98, 122, 290, 134, true);
     EXPECT_GT(star, 0);
     EXPECT_LT(star, 40);
+}
+
+// ---- The helper ends with the program ----
+
+// The state letter of a process ('Z' for one that has ended and waits to be
+// reaped), or 0 when there is none.
+char process_state(pid_t pid) {
+    std::string stat = file_bytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
+// A child of `parent` whose command is `name`, or 0.
+pid_t child_named(pid_t parent, const std::string& name) {
+    pid_t found = 0;
+    DIR* dir = opendir("/proc");
+    while (dir && !found)
+        if (dirent* d = readdir(dir)) {
+            pid_t pid = std::atoi(d->d_name);
+            std::string stat = file_bytes("/proc/" + std::string(d->d_name) + "/stat");
+            size_t open = stat.find('('), end = stat.rfind(')');
+            if (pid <= 0 || open == std::string::npos || end == std::string::npos) continue;
+            if (stat.substr(open + 1, end - open - 1) == name &&
+                std::atoi(stat.c_str() + end + 4) == parent)
+                found = pid;
+        } else {
+            break;
+        }
+    if (dir) closedir(dir);
+    return found;
+}
+
+// Every file of a folder with its size.
+std::map<std::string, off_t> sizes_in(const std::string& folder) {
+    std::map<std::string, off_t> sizes;
+    DIR* dir = opendir(folder.c_str());
+    while (dir)
+        if (dirent* d = readdir(dir)) {
+            struct stat info;
+            if (d->d_name[0] != '.' && stat((folder + "/" + d->d_name).c_str(), &info) == 0)
+                sizes[d->d_name] = info.st_size;
+        } else {
+            break;
+        }
+    if (dir) closedir(dir);
+    return sizes;
+}
+
+// However the program ends while it records, by a signal it may catch or
+// by SIGKILL, record ends too: no record process is left capturing into a
+// file that grows until the disk is full.
+TEST(SoundHelpers, ARecordingEndsWhenTheProgramEndsHoweverItEnds) {
+    for (int signal_number : {SIGKILL, SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        TempFolder folder;
+        ASSERT_TRUE(folder.write("sonolyx.xpl", std::string(768, '\0')));
+        ASSERT_TRUE(folder.write("in.raw", std::string(400000, '\x40')));
+        // Record and Start, then steps that keep the program waiting for
+        // record for far longer than the test waits.
+        std::string script = std::string(RECORD) + START;
+        for (int i = 0; i < 400; i++) script += "shift off\n";
+        ASSERT_TRUE(folder.write("session.txt", script));
+        SoundChild program;
+        ASSERT_TRUE(program.start(folder.path, SONOLYX_BINARY_DIR "/sonolyx-script",
+                                  {"session.txt"},
+                                  {"SOUND=" SONOLYX_BINARY_DIR "/sound", "SDL_AUDIODRIVER=disk",
+                                   "SDL_DISKAUDIOFILEIN=" + folder.file("in.raw")}));
+        pid_t record = 0;
+        for (int i = 0; i < 1000 && !record; i++) {
+            record = child_named(program.pid, "record");
+            usleep(5000);
+        }
+        ASSERT_NE(0, record) << "record never ran: " << file_bytes(program.err_file);
+        usleep(300000);  // capturing by now
+        kill(program.pid, signal_number);
+        EXPECT_EQ(-1, program.wait(5000)) << "the program did not end by the signal";
+        char state = 'R';
+        for (int i = 0; i < 600 && state && state != 'Z'; i++) {
+            usleep(5000);
+            state = process_state(record);
+        }
+        EXPECT_TRUE(!state || state == 'Z') << "record still runs, in state " << state;
+        if (state && state != 'Z') kill(record, SIGKILL);
+        std::map<std::string, off_t> before = sizes_in(folder.path);
+        usleep(300000);
+        EXPECT_EQ(before, sizes_in(folder.path)) << "a file still grows";
+    }
 }
 
 }  // namespace

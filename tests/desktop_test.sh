@@ -49,6 +49,8 @@ start_xvfb() {
 start_xvfb || fail "could not start Xvfb"
 
 cd "$work" || fail "no work folder"
+# More names than the Files window's list shows, for the wheel below.
+for i in $(seq -w 1 40); do : >"w$i.wav"; done
 env -u SONOLYX_HEADLESS -u SONOLYX_NO_MOUSE -u SOUND SDL_AUDIODRIVER=dummy \
     "$binary_dir/sonolyx" >"$work/out.txt" 2>"$work/err.txt" &
 program_pid=$!
@@ -105,6 +107,42 @@ wait_for tip_is_white || fail "no white arrow tip at (100, 400) (saw $(colours 1
 [ "$(colours 100 400 10 1)" = "$WHITE " ] || fail "arrow's top edge is not white: $(colours 100 400 10 1)"
 [ "$(colours 101 401 3 3)" = "$BLACK " ] || fail "arrow is not black inside: $(colours 101 401 3 3)"
 case "$(colours 141 401 3 3)" in *"$CYAN"*) ;; *) fail "desktop pattern has no cyan beside the arrow" ;; esac
+
+# The wheel from the X server over the Files window's list: a notch down
+# scrolls it, a notch up puts back the first names.
+list_sum() {
+    /usr/bin/convert "$work/shot.png" -crop "$((300 * scale))x$((40 * scale))+$((8 * scale))+$((68 * scale))" \
+        rgb:- | md5sum
+}
+point 100 90
+sleep 0.3
+shot
+first_names=$(list_sum)
+xdotool click --delay 0 5
+list_moved() { [ "$(list_sum)" != "$first_names" ]; }
+wait_for list_moved || fail "the wheel did not scroll the Files window's list"
+xdotool click --delay 0 4
+list_back() { [ "$(list_sum)" = "$first_names" ]; }
+wait_for list_back || fail "the wheel did not scroll the list back to its first names"
+
+# F1 opens the Help window over the screen and Esc puts the screen back.
+screen_sum() { /usr/bin/convert "$work/shot.png" rgb:- | md5sum; }
+shot
+before_help=$(screen_sum)
+xdotool key --window "$window" F1
+help_shown() { [ "$(screen_sum)" != "$before_help" ]; }
+wait_for help_shown || fail "F1 showed no Help window"
+xdotool key --window "$window" Escape
+help_gone() { [ "$(screen_sum)" = "$before_help" ]; }
+wait_for help_gone || fail "Esc did not put back the screen the Help window covered"
+
+# Ctrl+S saves the screen in the program's folder.
+xdotool key --window "$window" ctrl+s
+for _ in $(seq 25); do
+    [ -s "$work/sonolyx-0001.png" ] && break
+    sleep 0.2
+done
+[ -s "$work/sonolyx-0001.png" ] || fail "Ctrl+S saved no sonolyx-0001.png"
 
 kill -TERM "$program_pid"
 for _ in $(seq 100); do

@@ -233,6 +233,20 @@ said=$(cd "$dir" && trap '' XFSZ && ulimit -f 20 && timeout 30 $(run_as_user_pre
 expect_said "Impossible to write file out.wav"
 expect_unchanged
 
+# The same limit where nobody ignored SIGXFSZ for us: the program must not
+# be killed by it, and ends the run in the same message.
+what="a file size limit"
+new_case size_limit
+printf 'old' >"$dir/out.wav"
+own
+before=$(listing "$dir")
+printf '%s' "$(filter_script filter1.mul out.wav)${APPLY}quit"$'\n' >"$work/script.txt"
+said=$(cd "$dir" && trap - XFSZ && ulimit -f 20 && timeout 30 $(run_as_user_prefix) "$runner" ../script.txt 2>&1)
+status=$?
+[ $status = 0 ] || fail "$what: status $status"
+expect_said "Impossible to write file out.wav"
+expect_unchanged
+
 # ---- Symbolic links ----
 
 what="symbolic links"
@@ -253,6 +267,33 @@ cmp -s "$dir/target.wav" "$dir/made.wav" || fail "$what: the two runs differ"
 leftover=$(cd "$dir" && ls | grep -v -x -e filter1.mul -e sonolyx.xpl -e x.wav -e x16.wav \
     -e target.wav -e link.wav -e dangling.wav -e made.wav)
 [ -z "$leftover" ] || fail "$what: left behind: $leftover"
+
+# In a sticky folder anyone may write in (as /tmp), a link is followed only
+# when it is the user's own or the folder owner's: another user's link there
+# could lead to any file the user may write.
+if [ "$(id -u)" = 0 ] && permissions_hold; then
+    what="another user's link in a shared folder"
+    new_case shared_links
+    mkdir "$dir/victim"
+    printf 'old' >"$dir/victim/target.wav"
+    own
+    mkdir "$dir/shared" && chown 0:0 "$dir/shared" && chmod 1777 "$dir/shared"
+    ln -s ../victim/target.wav "$dir/shared/planted.wav" && chown -h 65533:65533 "$dir/shared/planted.wav"
+    ln -s ../victim/mine.wav "$dir/shared/mine.wav" && chown -h 65534:65534 "$dir/shared/mine.wav"
+    ln -s ../victim/owners.wav "$dir/shared/owners.wav"
+    session "$(filter_script filter1.mul shared/planted.wav)${APPLY}$(field $OUTPUT shared/mine.wav)${APPLY}$(field $OUTPUT shared/owners.wav)${APPLY}quit"$'\n'
+    expect_said "File shared/planted.wav is another user's link in a shared folder: not followed"
+    expect_said "Filtered sample saved as shared/mine.wav"
+    expect_said "Filtered sample saved as shared/owners.wav"
+    [ "$(cat "$dir/victim/target.wav")" = old ] || fail "$what: the planted link's target was written"
+    [ "$(head -c 4 "$dir/victim/mine.wav")" = RIFF ] || fail "$what: the user's own link was not followed"
+    [ "$(head -c 4 "$dir/victim/owners.wav")" = RIFF ] || fail "$what: the folder owner's link was not followed"
+    [ -L "$dir/shared/planted.wav" ] || fail "$what: the planted link was replaced"
+    [ "$(ls -A "$dir/shared" | tr '\n' ' ')" = "mine.wav owners.wav planted.wav " ] ||
+        fail "$what: the shared folder holds: $(ls -A "$dir/shared")"
+else
+    skip "another user's link in a shared folder: needs root to plant it"
+fi
 
 # ---- Stopping and killing a long run ----
 
@@ -357,6 +398,40 @@ if [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount -t tmpfs none /proc && "$1" --b
     [ "$(head -c 4 "$dir/out.wav")" = RIFF ] || fail "$what: out.wav was not written"
     leftover=$(cd "$dir" && ls | grep -v -x -e filter1.mul -e sonolyx.xpl -e x.wav -e x16.wav -e out.wav)
     [ -z "$leftover" ] || fail "$what: left behind: $leftover"
+    # Killed by a signal it can catch, the run removes that file; until then
+    # the file is a dot file that says whose it is.
+    for signal_name in TERM HUP INT; do
+        what="no /proc, ended by SIG$signal_name"
+        new_case "no_proc_$signal_name"
+        printf 'old' >"$dir/out.wav"
+        own
+        before=$(listing "$dir")
+        printf '%s' "$(filter_script filter1.mul out.wav 4000000000)${APPLY}quit"$'\n' >"$work/script.txt"
+        (cd "$dir" && exec unshare -m sh -c 'mount -t tmpfs none /proc && exec "$@"' sh \
+            $(run_as_user_prefix) "$runner" ../script.txt >../no_proc_said.txt 2>&1) &
+        pid=$!
+        writing=""
+        for _ in $(seq 1 300); do
+            writing=$(cd "$dir" && ls -A | grep -x '\.out\.wav\.sonolyx-......')
+            [ -n "$writing" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -"$signal_name" "$pid" 2>/dev/null
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        if [ -n "$writing" ]; then
+            expect_unchanged
+        elif grep -q "Not enough disk space" "$work/no_proc_said.txt"; then
+            skip "$what: no room for the 4 GB it would write"
+        else
+            fail "$what: no .out.wav.sonolyx-XXXXXX seen: $(ls -A "$dir" | tr '\n' ' ') $(tail -2 "$work/no_proc_said.txt")"
+        fi
+    done
 else
     skip "no /proc: can't hide /proc here"
 fi

@@ -328,12 +328,11 @@ TEST_F(FilterApply, RefusalsPrintTheirMessageAndWriteNothing) {
         std::string said;
     };
     const Case cases[] = {
-        {"in.wav", "f.mul", "IN.WAV", 2, same},
         {"in.wav", "f.mul", "./in.wav", 2, same},
         {"in.wav", "f.mul", "sub/../in.wav", 2, same},
         {"in.wav", "f.mul", "link.wav", 2, same},
         {"in.wav", "f.mul", "hard.wav", 2, same},
-        {"abcdefghijkl1.wav", "f.mul", "ABCDEFGHIJKL2.wav", 2, same},
+        {"in.wav", "f.mul", "in.wav", 2, same},
         {"in.wav", "none.mul", "out.wav", 2, "File none.mul not found\n"},
         {"in.wav", "sr.mul", "out.wav", 2, "Invalid filter file\n"},
         {"in.wav", "short.mul", "out.wav", 2,
@@ -379,13 +378,38 @@ TEST_F(FilterApply, RefusalsPrintTheirMessageAndWriteNothing) {
     channels = 1;
 }
 
-TEST_F(FilterApply, NamesThatDifferWithinTwelveCharactersAreAccepted) {
-    write_wav("abcdefghijk1.wav", 2, {1, 2, 3});
+// Names are compared as the files they lead to: two names alike in their
+// first 12 characters, or alike but for letter case on a file system that
+// keeps case, are two files, and the output is written.
+TEST_F(FilterApply, DifferentFilesAreAcceptedWhateverTheirNamesShare) {
+    const struct {
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"abcdefghijk1.wav", "abcdefghijk2.wav"},
+        {"session-take1.wav", "session-take2.wav"},
+        {"abcdefghijkl1.wav", "ABCDEFGHIJKL2.wav"},
+        {"x16.wav", "X16.WAV"},
+    };
     write_text("f.mul", "SR=8000 n 0");
-    loaded("abcdefghijk1.wav", 2, 3);
-    std::strcpy(filter_output_file->text, "abcdefghijk2.wav");
-    EXPECT_NE(apply().find("Filtered sample saved as abcdefghijk2.wav\n"), std::string::npos);
-    EXPECT_EQ(read_file("abcdefghijk2.wav").size(), 44u + 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        write_wav(c.input, 2, {1, 2, 3});
+        // Where letter case is ignored the two names are one file.
+        bool one_file = fs::exists(c.output);
+        loaded(c.input, 2, 3);
+        std::strcpy(filter_output_file->text, c.output);
+        std::string said = apply();
+        if (one_file) {
+            EXPECT_EQ(said, "The input and output files must be different\n");
+            continue;
+        }
+        EXPECT_NE(said.find(std::string("Filtered sample saved as ") + c.output + "\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(read_file(c.output).size(), 44u + 6);
+        EXPECT_EQ(read_file(c.input).size(), 44u + 6);
+    }
 }
 
 TEST_F(FilterApply, AFailedWriteLeavesTheOldOutputAndNoTemporaryFile) {

@@ -1,5 +1,5 @@
 // The whole program, headless: read the bundled x.wav, open the Filter
-// window from the Options menu, refuse an output named like the input, then
+// window from the Options menu, refuse the input itself as the output, then
 // filter through filter1.mul. The file written is checked against the
 // section equations and read back by Python's wave module.
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ const char* SCRIPT =
     "type other.wav\n"
     "key Enter\n"
     "click 200 56\n"  // Output wave file
-    "type X.WAV\n"
+    "type ./x.wav\n"
     "key Enter\n"
     "click 27 103\n"  // Apply: refused
     "click 200 56\n"

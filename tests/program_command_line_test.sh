@@ -48,6 +48,10 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u SONOLYX_HEADLESS -u SDL_VIDEODR
 expect 1 "${no_display[@]}" "$bin/sonolyx"
 [ "$(cat out.txt)" = "Graphics hardware not detected" ] || fail "standard output: $(cat out.txt)"
 grep -q '^sonolyx: no X or Wayland display found' err.txt || fail "standard error: $(cat err.txt)"
+# It points at the session runner, never at a program that shows nothing
+# and waits for ever.
+grep -q 'sonolyx-script' err.txt || fail "no pointer to sonolyx-script: $(cat err.txt)"
+grep -q 'SONOLYX_HEADLESS' err.txt && fail "suggests SONOLYX_HEADLESS: $(cat err.txt)"
 # A display that is named but not there.
 expect 1 "${no_display[@]}" DISPLAY=:999 "$bin/sonolyx"
 [ "$(cat out.txt)" = "Graphics hardware not detected" ] || fail "standard output: $(cat out.txt)"

@@ -37,6 +37,15 @@ expect 0 "" script.txt
 head -1 out.txt | grep -q '^Sonolyx, Version 1.0c - 23/2/2004$' || fail "no banner: $(head -3 out.txt)"
 expect 0 $'quit\n' --no-mouse script.txt
 
+# After --, a name that begins with - is a file: the script, and the WAV
+# file read at start-up.
+printf 'quit\n' >-script.txt
+cp "$(dirname "$runner")/samples/x.wav" ./-x.wav
+timeout 60 "$runner" -- -script.txt -x.wav >out.txt 2>err.txt || fail "-- -script.txt -x.wav: $(cat err.txt)"
+grep -q 'The file -x.wav is valid' out.txt || fail "-x.wav after -- was not read: $(tail -3 out.txt)"
+timeout 60 "$runner" -script.txt >out.txt 2>err.txt
+[ $? = 2 ] || fail "-script.txt without -- was not refused as an option"
+
 # The script may come on standard input.
 printf 'shot screen.png\n' | timeout 60 "$runner" - >out.txt 2>err.txt || fail "standard input: $(cat err.txt)"
 # A PNG's width and height are the big-endian words at bytes 16 and 20.

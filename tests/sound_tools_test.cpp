@@ -261,6 +261,11 @@ TEST(Play, RefusesWhatItCannotPlayWithOneLine) {
     ASSERT_TRUE(folder.write("adpcm.wav",
                              riff(chunk("fmt ", fmt_contents(2, 1, 8000, 4)) + data_chunk(100))));
     ASSERT_TRUE(folder.write("good.wav", mono_8bit(100)));
+    // Rates the audio layer can't take; those from 2^31 up were once a
+    // negative int, on which play hung.
+    for (uint32_t rate : {0u, 768001u, 2147483648u, 4294967000u, 4294967295u})
+        ASSERT_TRUE(folder.write("rate" + std::to_string(rate) + ".wav",
+                                 riff(fmt_pcm(1, rate, 16) + data_chunk(20000))));
     ASSERT_EQ(0, mkdir(folder.file("folder.wav").c_str(), 0755));
     ASSERT_EQ(0, mkfifo(folder.file("pipe.wav").c_str(), 0644));
     const struct {
@@ -275,12 +280,21 @@ TEST(Play, RefusesWhatItCannotPlayWithOneLine) {
         {"no data chunk", {"nodata.wav"}, 1},
         {"no channels", {"nochannels.wav"}, 1},
         {"ADPCM that SDL2 cannot decode", {"adpcm.wav"}, 1},
+        {"a rate of 0", {"rate0.wav"}, 1},
+        {"a rate of 2^31", {"rate2147483648.wav"}, 1},
+        {"a rate of 4294967000", {"rate4294967000.wav"}, 1},
+        {"the largest rate", {"rate4294967295.wav"}, 1},
+        {"a rate above 768000", {"rate768001.wav"}, 1},
         {"unknown option", {"good.wav", "/X"}, 2},
         {"no file", {}, 2},
     };
     for (const auto& c : cases) {
         SoundChild play;
-        ASSERT_TRUE(play.start(folder.path, "play", c.arguments, {"SDL_AUDIODRIVER=dummy"}));
+        // On the disk driver at its own pace, which took the huge rates and
+        // then hung.
+        ASSERT_TRUE(
+            play.start(folder.path, "play", c.arguments,
+                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw")}));
         EXPECT_EQ(c.status, play.wait(5000)) << c.what;
         std::vector<std::string> lines = own_lines(file_bytes(play.err_file));
         ASSERT_EQ(1u, lines.size()) << c.what;
@@ -721,6 +735,25 @@ TEST(Record, AReadOnlyTargetIsRefusedToAUserAndReplacedByRoot) {
             << c.what;
     }
     if (!not_run.empty()) GTEST_SKIP() << "not run " << not_run;
+}
+
+// A file size limit makes a write fail rather than kill record: it ends
+// with its one line and the old file as it was.
+TEST(Record, AFileSizeLimitIsAWriteErrorAndTheOldFileStays) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(40000, 15)));
+    ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+    SoundChild record;
+    ASSERT_TRUE(record.start(folder.path, "/bin/sh",
+                             {"-c", "ulimit -f 20 && exec '" SONOLYX_BINARY_DIR
+                                    "/sound/record' old.wav '/R:8 /S:44100 /Q'"},
+                             disk_capture(folder)));
+    EXPECT_EQ(1, record.wait(10000)) << "not ended by a write error";
+    EXPECT_EQ(std::vector<std::string>{"record: old.wav: cannot write: File too large"},
+              own_lines(file_bytes(record.err_file)));
+    EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
+    EXPECT_EQ((std::set<std::string>{"in.raw", "old.wav", "child.out", "child.err"}),
+              names_in(folder.path));
 }
 
 }  // namespace

@@ -24,15 +24,18 @@ namespace {
 enum { EXIT_FAILED = 1, EXIT_USAGE = 2 };
 enum { TAG_PCM = 1, TAG_FLOAT = 3, TAG_EXTENSIBLE = 0xFFFE };
 enum { MAX_CHANNELS = 8, DEVICE_FRAMES = 2048 };
+// The rates the audio layer takes: sound servers and drivers go up to 16
+// times 48000; SDL2 holds the rate in an int, which larger values overflow.
+enum { MIN_RATE = 1, MAX_RATE = 768000 };
 
 const char* const USAGE =
     "Usage: play FILE [/Q]\n"
     "Plays the WAV file FILE through the default audio output and ends at its end.\n"
     "It plays PCM of 8, 16, 24 and 32 bits, floating point of 32 and 64 bits,\n"
-    "1 to 8 channels, and the compressed encodings SDL2 decodes (IMA and\n"
-    "Microsoft ADPCM, A-law, mu-law).\n"
+    "1 to 8 channels at 1 to 768000 samples per second, and the compressed\n"
+    "encodings SDL2 decodes (IMA and Microsoft ADPCM, A-law, mu-law).\n"
     "  /Q   quiet: no informational output\n"
-    "Esc on the terminal, Ctrl+C (SIGINT) or SIGTERM stop it at once.\n"
+    "Esc on the terminal, Ctrl+C (SIGINT), SIGTERM or SIGHUP stop it at once.\n"
     "Exit status: 0 when played or stopped, 1 on an error (one line on standard\n"
     "error), 2 on a bad command line.\n";
 
@@ -235,7 +238,8 @@ bool load(const char* name, Player* player, SDL_AudioSpec* want, Format* format)
                     (why == OPEN_NOT_REGULAR ? "not a regular file" : std::strerror(errno)));
     bool walked = walk_chunks(&stream, name);
     const Format& f = *format = stream.format;
-    if (walked && (f.channels < 1 || f.channels > MAX_CHANNELS || f.rate == 0))
+    if (walked &&
+        (f.channels < 1 || f.channels > MAX_CHANNELS || f.rate < MIN_RATE || f.rate > MAX_RATE))
         walked = fail(std::string(name) + ": " + std::to_string(f.channels) + " channels at " +
                       std::to_string(f.rate) + " Hz cannot be played");
     if (walked && streams(stream, player, want)) {
@@ -288,6 +292,7 @@ bool play(const char* name, bool quiet) {
         if (wait_until_finished(&player))
             wait_unless_stopped(2000u * have.samples / (Uint32)have.freq + 100);
         SDL_CloseAudioDevice(device);
+        audio_let_go();
         if (player.read_failed) played = fail(std::string(name) + ": read error");
     }
     if (player.file) std::fclose(player.file);
@@ -315,7 +320,8 @@ int main(int argc, char** argv) {
         std::fputs("play: no file named (play --help tells more)\n", stderr);
         return EXIT_USAGE;
     }
-    // We stop on SIGINT and SIGTERM ourselves, in order, from the start.
+    // We stop on SIGINT, SIGTERM and SIGHUP ourselves, in order, from the
+    // start.
     watch_for_stop();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_AUDIO) != 0) {

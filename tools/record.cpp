@@ -1,16 +1,19 @@
 // record FILE "/A:SOURCE /M:MODE /R:BITS /S:RATE /Q": records from SDL2's
-// default capture device until Esc, SIGINT or SIGTERM, then leaves FILE as
-// a PCM WAV file.
+// default capture device until Esc, SIGINT, SIGTERM or SIGHUP, then leaves
+// FILE as a PCM WAV file.
 //
 // The file is written the way the filter writes its output: as a file of
 // its own in FILE's folder, with no name at all where the file system
-// allows it (else a name beside FILE), put under FILE's name only once its
-// header is complete and it is on the disk, and the folder synced after.
-// An existing FILE is never half-written, and a recording that fails or is
-// killed leaves it as it was and, where the file has no name, nothing else.
-// A symbolic link as FILE is followed: the file it leads to is written and
-// the link stays. An existing FILE keeps its permissions.
+// allows it (else the dot file ".FILE.sonolyx-record-XXXXXX" beside it),
+// put under FILE's name only once its header is complete and it is on the
+// disk, and the folder synced after. An existing FILE is never
+// half-written, and a recording that fails or is killed leaves it as it
+// was and, where the file has no name, nothing else. A symbolic link as
+// FILE is followed: the file it leads to is written and the link stays,
+// unless it is another user's link in a sticky folder that anyone may
+// write in. An existing FILE keeps its permissions.
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <cctype>
 #include <cerrno>
@@ -31,7 +34,7 @@ enum { MIN_RATE = 1000, MAX_RATE = 192000 };
 const char* const USAGE =
     "Usage: record FILE \"/A:SOURCE /M:MODE /R:BITS /S:RATE /Q\"\n"
     "Records from the default capture device until Esc on the terminal, Ctrl+C\n"
-    "(SIGINT) or SIGTERM, then writes FILE as an uncompressed PCM WAV file.\n"
+    "(SIGINT), SIGTERM or SIGHUP, then writes FILE as an uncompressed PCM WAV file.\n"
     "The options come as one argument or as separate words, in any order:\n"
     "  /A:MIC, /A:CD, /A:LINE, /A:FM  the source; all four record from the default\n"
     "                                 capture device (choose its input in the\n"
@@ -116,6 +119,8 @@ bool prepare(Recording* r) {
     case OUTPUT_OPEN: break;
     case OUTPUT_NOT_REGULAR: return fail(r->target + ": not a regular file");
     case OUTPUT_NO_ROOM: return fail(r->target + ": no room on its file system");
+    case OUTPUT_SHARED_LINK:
+        return fail(r->target + ": another user's link in a shared folder: not followed");
     case OUTPUT_CANT_OPEN:
     default: return fail(r->target + ": cannot be written");
     }
@@ -202,6 +207,7 @@ bool record(Recording* r, const Options& o) {
     SDL_PauseAudioDevice(device, 1);
     if (ok && !full) ok = take_captured(device, r, &full);
     SDL_CloseAudioDevice(device);
+    audio_let_go();
     if (full) std::fprintf(stderr, "record: the largest size a WAV file can have is reached\n");
     return ok;
 }
@@ -219,8 +225,11 @@ int main(int argc, char** argv) {
     }
     Options options;
     if (!read_options(argc, argv, &options)) return EXIT_USAGE;
-    // We stop on SIGINT and SIGTERM ourselves, in order, from the start.
-    watch_for_stop();
+    // We stop on SIGINT, SIGTERM and SIGHUP ourselves, in order, from the
+    // start; a file size limit makes a write fail rather than kill us.
+    set_output_program_name("sonolyx-record");
+    watch_for_stop(remove_unfinished_output);
+    signal(SIGXFSZ, SIG_IGN);
     Recording recording;
     recording.target = argv[1];
     if (!prepare(&recording)) return EXIT_FAILED;

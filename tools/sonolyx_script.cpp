@@ -1,4 +1,4 @@
-// sonolyx-script [--no-mouse] [SCRIPT_FILE | -] [FILE.wav]
+// sonolyx-script [--no-mouse] [--] [SCRIPT_FILE | -] [FILE.wav]
 // Runs the program headless in the current folder, fed by a session script
 // (standard input when no file or "-" is given), and prints every text
 // appended to the Messages window on standard output. A FILE.wav is read at
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/sound_programs.h"
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/host_input.h"
@@ -26,7 +27,7 @@ static bool read_all(FILE* file, std::string* text) {
 }
 
 static const char* const USAGE =
-    "usage: sonolyx-script [--no-mouse] [SCRIPT_FILE | -] [FILE.wav]\n";
+    "usage: sonolyx-script [--no-mouse] [--] [SCRIPT_FILE | -] [FILE.wav]\n";
 
 static int usage() {
     std::fputs(USAGE, stderr);
@@ -46,6 +47,8 @@ static void print_help() {
         "or script.\n"
         "\n"
         "  --no-mouse  run with the keyboard moving the pointer\n"
+        "  --          ends the options: a name after it that begins with - is a\n"
+        "              file's\n"
         "  --help      show this text and exit\n"
         "  --version   show the version and exit\n"
         "\n"
@@ -88,16 +91,20 @@ int main(int argc, char** argv) {
     bool no_mouse = false;
     const char* path = nullptr;
     const char* wav = nullptr;
+    bool options_end = false;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--no-mouse") == 0) {
+        bool option = !options_end && argv[i][0] == '-' && argv[i][1] != '\0';
+        if (option && std::strcmp(argv[i], "--") == 0) {
+            options_end = true;
+        } else if (option && std::strcmp(argv[i], "--no-mouse") == 0) {
             no_mouse = true;
-        } else if (std::strcmp(argv[i], "--help") == 0) {
+        } else if (option && std::strcmp(argv[i], "--help") == 0) {
             print_help();
             return 0;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
+        } else if (option && std::strcmp(argv[i], "--version") == 0) {
             std::printf("sonolyx-script (Sonolyx, Version %s)\n", SONOLYX_VERSION);
             return 0;
-        } else if (wav || (argv[i][0] == '-' && argv[i][1] != '\0')) {
+        } else if (wav || option) {
             return usage();
         } else if (path) {
             wav = argv[i];
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (int status = load_script(path)) return status;
+    make_sound_folder_absolute();
 
     display_set_headless(true);
     mouse_set_no_driver(no_mouse);

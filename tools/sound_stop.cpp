@@ -1,4 +1,5 @@
-// A signal only sets a flag: the program's loop sees it and ends in order.
+// A signal only sets a flag: the program's loop sees it and ends in order,
+// or the alarm it starts ends the program if the loop is stuck.
 // The terminal is touched only when we are its foreground process group; a
 // program in a background group that reads or sets its terminal is stopped
 // by SIGTTIN or SIGTTOU, and Sonolyx starts us in a group of our own.
@@ -16,7 +17,22 @@ static volatile sig_atomic_t stop_signal = 0;
 static bool terminal_changed = false;
 static termios saved_terminal;
 
-static void on_stop_signal(int) { stop_signal = 1; }
+static void (*forced_end)() = nullptr;
+
+// The program polls the flag every few milliseconds; if it has not ended by
+// the deadline, the alarm ends it.
+static void on_stop_signal(int) {
+    if (!stop_signal) alarm(STOP_DEADLINE_S);
+    stop_signal = 1;
+}
+
+static void on_deadline(int) {
+    if (forced_end) forced_end();
+    static const char SAID[] = "stopped at once: the audio layer did not let go in time\n";
+    ssize_t ignored = write(STDERR_FILENO, SAID, sizeof SAID - 1);
+    (void)ignored;
+    _exit(EXIT_STUCK);
+}
 
 static void restore_terminal() {
     if (terminal_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
@@ -35,12 +51,16 @@ static void read_keys_from_terminal() {
     std::atexit(restore_terminal);
 }
 
-void watch_for_stop() {
+void watch_for_stop(void (*on_forced_end)()) {
+    forced_end = on_forced_end;
     struct sigaction action = {};
+    action.sa_handler = on_deadline;
+    sigfillset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
     action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     read_keys_from_terminal();
 }
 
@@ -57,6 +77,8 @@ static bool esc_typed() {
 }
 
 bool stop_requested() {
-    if (!stop_signal && esc_typed()) stop_signal = 1;
+    if (!stop_signal && esc_typed()) on_stop_signal(0);
     return stop_signal != 0;
 }
+
+void audio_let_go() { alarm(0); }
