@@ -103,7 +103,15 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     // mapping (a canvas too narrow for the plot) is painted as one.
     const bool ordered =
         std::isfinite(v.x.scale) && v.x.scale > 0 && std::isfinite(v.x.offset) && v.right > v.left;
-    const int threads = ordered ? worker_threads() : 1;
+    setup.ordered = ordered;
+    // The work in products of a sample and a turn: a transform for every
+    // pixel column, and a check for every column when some rows depend on
+    // the last bin. A thread is worth starting for a few hundred
+    // microseconds of it.
+    const double transform = plan.n > 1 ? plan.n * std::log2((double)plan.n) : 1;
+    const double units = (double)(v.right - v.left + 1) * transform +
+                         (setup.gaps.runs.empty() ? 0 : (double)setup.columns * 64);
+    const int threads = ordered ? threads_for_work(units, 1e6) : 1;
     static std::vector<SliceWorker> workers;
     // Every thread reads through a stream of its own.
     std::vector<SampleStream> streams(threads > 1 ? (size_t)threads : 0);

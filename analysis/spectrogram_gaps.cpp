@@ -106,7 +106,6 @@ void make_gap_tables(int n, int window_choice, double window_mean, const double*
     tables->n = n;
     tables->window = window_choice;
     tables->window_mean = window_mean;
-    tables->weights = window_weights;
     tables->window_top = 1;
     for (int i = 0; i < n; i++)
         tables->window_top = std::max(tables->window_top, std::fabs(window_weights[i]));
@@ -133,9 +132,6 @@ void GapChecker::reset(const GapTables& tables) {
     sums.clear();
     sums_valid = false;
     at = 0;
-    for (auto& part : difference)
-        for (auto& moment : part)
-            for (auto& sign : moment) sign.resize(2 * (size_t)length);
     block.resize(2 * (size_t)n);
     spent = 0;
     declined = 0;
@@ -197,38 +193,49 @@ void GapChecker::slide(const ColumnSamples& samples) {
     // with Dq = sum over i < s of (in[i] i^q - sign out[i] (L + i)^q) W^i.
     // Every term of Dq is an exact integer (below 2^46), and so is s.
     const int moved = samples.moved;
-    const int signs = parts == 2 ? 2 : 1;
+    // The halves' signs that the bins need: W^(n/2) = (-1)^k.
+    bool need[2] = {true, false};
+    if (parts == 2) {
+        need[0] = false;
+        for (const Sum& sum : sums) need[sum.bin & 1] = true;
+    }
+    incoming.resize((size_t)moved);
+    outgoing.resize((size_t)moved);
     for (int g = 0; g < parts; g++) {
+        // The halves: the first takes in the entering samples and gives the
+        // middle ones to the second, which gives up the leaving ones.
+        for (int i = 0; i < moved; i++) {
+            incoming[(size_t)i] = g == 0 ? samples.entering[(size_t)i] : samples.at(length + i);
+            outgoing[(size_t)i] =
+                parts == 2 && g == 0 ? samples.at(length + i) : samples.leaving[(size_t)i];
+        }
+        const double* in = incoming.data();
+        const double* out = outgoing.data();
         for (int q = 0; q < moments; q++) {
-            for (int sign = 0; sign < signs; sign++) {
-                double* d = difference[g][q][sign].data();
+            for (int sign = 0; sign < 2; sign++) {
+                if (!need[sign]) continue;
+                std::vector<double>& slot = difference[g][q][sign];
+                if (slot.size() < 2 * (size_t)moved) slot.resize(2 * (size_t)moved);
+                double* d = slot.data();
                 const double out_sign = sign == 0 ? 1 : -1;
+                const double top = length;
                 double total = 0;
                 for (int i = 0; i < moved; i++) {
-                    // The halves: the first takes in the entering samples and
-                    // gives the middle ones to the second, which gives up the
-                    // leaving ones.
-                    double in, out;
-                    if (parts == 1) {
-                        in = samples.entering[(size_t)i];
-                        out = samples.leaving[(size_t)i];
-                    } else if (g == 0) {
-                        in = samples.entering[(size_t)i];
-                        out = samples.at(length + i);
-                    } else {
-                        in = samples.at(length + i);
-                        out = samples.leaving[(size_t)i];
-                    }
-                    const double a = in * power_of(i, q);
-                    const double b = out * power_of(length + i, q);
+                    const double at_in = i, at_out = top + i;
+                    const double a = q == 0   ? in[i]
+                                     : q == 1 ? in[i] * at_in
+                                              : in[i] * (at_in * at_in);
+                    const double b = q == 0   ? out[i]
+                                     : q == 1 ? out[i] * at_out
+                                              : out[i] * (at_out * at_out);
                     const double v = a - out_sign * b;
-                    d[2 * (size_t)i] = v;
-                    d[2 * (size_t)i + 1] = v;
+                    d[2 * i] = v;
+                    d[2 * i + 1] = v;
                     total += std::fabs(a) + std::fabs(b);
                 }
-                // At least the sum of the differences' magnitudes (the
-                // sum of integers below 2^53, so within a relative EPS).
-                difference_abs[g][q][sign] = total * (1 + EPS);
+                // At least the sum of the differences' magnitudes: a sum of
+                // s positive terms, within a relative s EPS.
+                difference_abs[g][q][sign] = total * (1 + (moved + 1) * EPS);
             }
         }
     }
@@ -514,34 +521,79 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // A bound on the plain loop's own error in any bin of its windowed
     // transform (and on the rounding of its weights, far below it).
     const double reference_error = 2 * TRANSFORM_ERROR * window_top * (double)samples.abs_sum;
+    // Whether the other bin, of magnitude within error of `magnitude`, is
+    // surely louder in the plain loop than the last bin, whose magnitude
+    // is at most reach; both bounds widened by extra.
+    auto decides = [&](double reach, int last, double magnitude, double error, int other,
+                       double extra) {
+        const double last_high = (reach + extra) * (1 + 1e-12) / (last == 0 ? n : half);
+        const double low = magnitude - error - extra - 1e-12 * (magnitude + error + extra);
+        const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
+        // The plain loop's magnitudes lie within a few ulps of these, and
+        // the Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within
+        // an ulp or two: so much louder keeps the order on every scale.
+        return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+    };
+    // How far a bin's plain sum can move when the column starts t samples
+    // earlier: sum over the samples of both columns of |x| |w(j + t) - w(j)|,
+    // with w 0 outside the column. The triangle, the parabola and the
+    // raised cosine are 0 at both ends and change by at most lipschitz per
+    // sample; the rectangle changes by 1 at the t samples at either end.
+    // The plain loop's own error grows with the samples' magnitudes.
+    const double lipschitz = window == WINDOW_TRIANG       ? 4.0 / n
+                             : window == WINDOW_PARAB      ? 4.0 / (n * window_mean)
+                             : window == WINDOW_RAISED_COS ? TWO_PI / n
+                                                           : 0;
+    const double column_abs = (double)samples.abs_sum;
+    auto widening = [&](double t) {
+        const double moved = lipschitz > 0 ? lipschitz * t * (column_abs + 32768 * t) : 65536 * t;
+        return (moved + 2 * TRANSFORM_ERROR * window_top * 32768 * t) * (1 + 1e-9);
+    };
+    // The most samples by which the column can move back with the check
+    // still deciding, for one pair of bins: doubled while it decides, then
+    // halved back.
+    auto reach_back = [&](double reach, int last, double magnitude, double error, int other) {
+        if (!decides(reach, last, magnitude, error, other, widening(1))) return 0.0;
+        double good = 1, bad = 2;
+        while (bad < 1e8 && decides(reach, last, magnitude, error, other, widening(bad))) {
+            good = bad;
+            bad *= 2;
+        }
+        if (bad >= 1e8) return good;
+        while (bad - good > 1) {
+            const double mid = std::floor((good + bad) / 2);
+            if (decides(reach, last, magnitude, error, other, widening(mid)))
+                good = mid;
+            else
+                bad = mid;
+        }
+        return good;
+    };
     bool quieter = true;
+    double back = 1e300;
     for (const GapRun* run : runs) {
         double re, im, error;
         windowed(run->last_bin, &re, &im, &error);
-        double reach = std::sqrt(re * re + im * im) + error + reference_error;
-        const double last_high = reach * (1 + 1e-12) / (run->last_bin == 0 ? n : half);
+        const double reach = std::sqrt(re * re + im * im) + error + reference_error;
         // Proven when one of the run's other bins is surely louder.
         bool louder = false;
+        double run_back = 0;
         for (int other : run->others) {
             windowed(other, &re, &im, &error);
             const double magnitude = std::sqrt(re * re + im * im);
-            const double low =
-                magnitude - error - reference_error - 1e-12 * (magnitude + error + reference_error);
-            const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
-            // The plain loop's magnitudes lie within a few ulps of these,
-            // and the Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within an
-            // ulp or two: so much louder keeps the order on every scale.
-            if (other_low + LOG_MAGNITUDE_FLOOR >=
-                (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11)) {
-                louder = true;
-                break;
-            }
+            if (!decides(reach, run->last_bin, magnitude, error + reference_error, other, 0))
+                continue;
+            louder = true;
+            run_back = std::max(run_back, reach_back(reach, run->last_bin, magnitude,
+                                                     error + reference_error, other));
         }
         if (!louder) {
             quieter = false;
             break;
         }
+        back = std::min(back, run_back);
     }
+    quiet_back = quieter ? (unsigned long)back : 0;
     if (quieter) {
         // Long runs of passes need fewer bins to check against.
         if (++passed_in_row % 512 == 0 && others_count > 1) others_count--;

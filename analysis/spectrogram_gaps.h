@@ -7,9 +7,11 @@
 // other bin of the run (as the last transform found it) are summed from the
 // samples alone, with a bound on every error, and a column is passed over
 // only when the bound proves that the last bin is not the louder in the
-// transform the plain loop makes. Whenever the bound does not decide, or a
-// check would cost more than the transform it may save, the column is
-// transformed as usual.
+// transform the plain loop makes. A bin's sum moves by a bounded amount
+// when the column starts a sample earlier, so a proof with room to spare
+// holds for the columns a little before it too, which are passed over
+// unread. Whenever the bound does not decide, or a check would cost more
+// than the transform it may save, the column is transformed as usual.
 #pragma once
 
 #include <vector>
@@ -39,14 +41,13 @@ GapRows find_gap_rows(const std::vector<short>& row, const std::vector<BinRun>& 
 // What the checks of one paint share, whatever thread makes them.
 struct GapTables {
     int n = 0, window = 0;
-    double window_mean = 0;           // the parabola's normaliser
-    const double* weights = nullptr;  // the plain loop's window weights
-    double window_top = 1;            // largest window weight
-    std::vector<double> turns;        // cos and -sin of 2 pi m / n, interleaved
+    double window_mean = 0;     // the parabola's normaliser
+    double window_top = 1;      // largest window weight
+    std::vector<double> turns;  // cos and -sin of 2 pi m / n, interleaved
 };
 
 // For columns of length n weighted by window_weights (the plain loop's
-// weights of the window choice, kept by the caller).
+// weights of the window choice).
 void make_gap_tables(int n, int window_choice, double window_mean, const double* window_weights,
                      GapTables* tables);
 
@@ -68,6 +69,10 @@ class GapChecker {
     // louder than the run's other bin in the column held; false when that
     // is not proven or not worth proving.
     bool last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
+    // After last_bins_quieter proved a column: by how many samples the
+    // column can start earlier with the proof still holding for the same
+    // runs (the sums move by a bounded amount per sample).
+    unsigned long proven_back() const { return quiet_back; }
     // Takes note of a column the caller transformed (after real_fft).
     void transformed(const double* transform, std::vector<GapRun>* runs);
 
@@ -95,9 +100,11 @@ class GapChecker {
     // twice for pair_dot, and the sum of its magnitudes.
     std::vector<double> difference[2][3][2];
     double difference_abs[2][3][2] = {};
-    std::vector<double> block;  // a column for a transform of its own, or
-                                // a part's samples times i^q, each twice
-    std::vector<int> wanted;    // bins the runs being checked need
+    std::vector<double> incoming, outgoing;  // a part's samples in and out
+    // A column for a transform of its own, or a part's samples times i^q,
+    // each twice.
+    std::vector<double> block;
+    std::vector<int> wanted;  // bins the runs being checked need
     // The cost of a transform, and the running mean of what a check has
     // cost (the slide before it, a fresh start, the transform it did not
     // save), both in products of a sample and a turn; while checks cost
@@ -110,6 +117,7 @@ class GapChecker {
     int others_count = 1;
     long passed_in_row = 0;
     bool stale = false;
+    unsigned long quiet_back = 0;  // what proven_back tells
 
     // Makes steps hold the turns W^i of the sum's bin for i < count.
     void make_steps(Sum* sum, int count) const;

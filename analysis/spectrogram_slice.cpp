@@ -161,24 +161,90 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
     bool first_done = false;
     unsigned passed = 0;
     bool stopped = false;
+    int x_open = x_hi;  // no pixel right of it is open
+    // Columns from proven_from on need not paint the gap rows of the runs
+    // in proven.
+    unsigned long proven_from = ~0ul;
+    w->proven.clear();
 
     for (unsigned long c = last_column + 1; c-- > first_column && w->open_total > 0;) {
         const unsigned long pos = plan.first + c * (unsigned long)plan.shift;
         const short x1 = setup.x_first(c), x2 = setup.x_next(c);
         const int xa = std::max((int)std::min(x1, x2), x_lo);
         const int xb = std::min((int)std::max(x1, x2), x_hi);
-        if (xa > xb || !mask.any_open(xa, xb)) continue;
+        if (xa > xb || !mask.any_open(xa, xb)) {
+            if (!setup.ordered) continue;
+            // Columns further on lie to the left (pixels right of this one
+            // are out of their reach): the next one that can paint is the
+            // last that starts at or left of the rightmost open pixel
+            // column.
+            x_open = std::min(x_open, xb);
+            while (x_open >= x_lo && w->open[(size_t)(x_open - x_lo)] == 0) x_open--;
+            if (x_open < x_lo || setup.x_first(first_column) > x_open) break;
+            if (x_open >= xa) continue;
+            unsigned long lo = first_column, hi = c;  // last c' < c with x_first(c') <= x_open
+            while (hi - lo > 1) {
+                const unsigned long mid = lo + (hi - lo) / 2;
+                if (setup.x_first(mid) <= x_open)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            c = lo + 1;
+            continue;
+        }
 
+        // Only gap pixels are open here, and the column paints one only if
+        // the last bin of its run is the loudest of the run: passed over
+        // when a check of a column not far after it proved for the same
+        // runs that it is not, otherwise checked.
+        const bool gaps_only = gap_rows && first_done && mask.only_gaps_open(xa, xb);
+        if (gaps_only) {
+            runs_with_open_gaps(mask, &w->gaps, xa, xb, &w->checked);
+            bool covered = pos >= proven_from;
+            for (GapRun* run : w->checked)
+                covered = covered &&
+                          std::find(w->proven.begin(), w->proven.end(), run) != w->proven.end();
+            if (covered) {
+                // The columns before it over the same pixels have the same
+                // open pixels: those the proof reaches are passed at once.
+                unsigned long same = c;
+                if (setup.ordered) {
+                    const unsigned long shift = (unsigned long)plan.shift;
+                    unsigned long lo = proven_from > plan.first
+                                           ? (proven_from - plan.first + shift - 1) / shift
+                                           : 0;
+                    lo = std::max(lo, first_column);
+                    unsigned long hi = c;
+                    while (lo < hi) {
+                        const unsigned long mid = lo + (hi - lo) / 2;
+                        if (setup.x_first(mid) == x1 && setup.x_next(mid) == x2)
+                            hi = mid;
+                        else
+                            lo = mid + 1;
+                    }
+                    same = lo;
+                }
+                w->work.passed += (long)(c - same) + 1;
+                passed += (unsigned)(c - same);
+                c = same;
+                if (++passed % 256 == 0 && output.stop_now(output.context)) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+        }
         w->samples.load(w->stream, pos);
         if (gap_rows) {
             w->checker.follow(w->samples);
-            // Only gap pixels are open here, and the column paints one only
-            // if the last bin of its run is the loudest of the run.
-            if (first_done && mask.only_gaps_open(xa, xb)) {
-                runs_with_open_gaps(mask, &w->gaps, xa, xb, &w->checked);
+            if (gaps_only) {
                 w->work.checked++;
                 if (w->checker.last_bins_quieter(w->samples, w->checked)) {
                     w->work.passed++;
+                    const unsigned long back = w->checker.proven_back();
+                    proven_from = pos > back ? pos - back : 0;
+                    w->proven = w->checked;
                     if (++passed % 256 == 0 && output.stop_now(output.context)) {
                         stopped = true;
                         break;

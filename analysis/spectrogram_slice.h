@@ -26,6 +26,7 @@ struct SliceSetup {
     GapTables tables;                 // the turns of the gap sums
     CellColours cells{};
     unsigned long columns = 0;  // columns of the stretch of samples
+    bool ordered = false;       // whether the columns move right as they go on
     // The pixel columns of columns[c]: from x of its first sample to x of
     // the first sample of the next column.
     short x_first(unsigned long c) const;
@@ -50,7 +51,7 @@ struct SliceWorker {
     long open_total = 0;
     int x_lo = 0, width = 0;
     std::vector<short> row_colour;
-    std::vector<GapRun*> checked;
+    std::vector<GapRun*> checked, proven;
     std::vector<double> store;  // the transform's block, placed in it
     // Bars found, when the stretch does not draw them itself.
     std::vector<PixelBar> bars;

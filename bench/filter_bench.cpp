@@ -27,8 +27,10 @@ const int SECTIONS = 30;
 std::string folder;
 std::string input_path, filter_path, ours_path, sox_path;
 std::string sox_effects;
+std::string sos_rows;  // the cascade as scipy's second-order sections
+std::string sos_path, scipy_path, script_path;
 Cascade cascade;
-double ours_seconds = 0, sox_seconds = 0;  // best time of one run
+double ours_seconds = 0, sox_seconds = 0, scipy_seconds = 0;  // best time of one run
 
 struct Coefficients {
     double b0, b1, b2, a1, a2;  // a0 = 1
@@ -101,6 +103,9 @@ bool write_filter() {
         std::snprintf(text, sizeof text, " biquad %.17g %.17g %.17g 1 %.17g %.17g", k.b0, k.b1,
                       k.b2, k.a1, k.a2);
         sox_effects += text;
+        std::snprintf(text, sizeof text, "%.17g %.17g %.17g 1 %.17g %.17g\n", k.b0, k.b1, k.b2,
+                      k.a1, k.a2);
+        sos_rows += text;
     }
     if (std::fclose(f) != 0) return false;
     FILE* in = std::fopen(filter_path.c_str(), "r");
@@ -121,12 +126,16 @@ bool set_up() {
     filter_path = folder + "/filter.mul";
     ours_path = folder + "/ours.wav";
     sox_path = folder + "/sox.wav";
+    sos_path = folder + "/sos.txt";
+    scipy_path = folder + "/scipy.raw";
+    script_path = folder + "/sosfilt.py";
     return write_input() && write_filter();
 }
 
 void tear_down() {
     if (folder.empty()) return;
-    for (const std::string& p : {input_path, filter_path, ours_path, sox_path})
+    for (const std::string& p :
+         {input_path, filter_path, ours_path, sox_path, sos_path, scipy_path, script_path})
         std::remove(p.c_str());
     rmdir(folder.c_str());
 }
@@ -220,6 +229,65 @@ void bm_sox_biquad_30_sections(benchmark::State& state) {
 }
 BENCHMARK(bm_sox_biquad_30_sections)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// scipy.signal.sosfilt on the same cascade, file to file: the samples read
+// with numpy, filtered in double, clipped and written as 16-bit values. The
+// script times itself (best of three), so the interpreter's start and
+// scipy's import are not counted.
+const char* SOSFILT_PY =
+    "import sys, time\n"
+    "import numpy as np\n"
+    "from scipy.signal import sosfilt\n"
+    "src, rows, dst = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+    "sos = np.loadtxt(rows, ndmin=2)\n"
+    "best = 1e30\n"
+    "for _ in range(3):\n"
+    "    start = time.perf_counter()\n"
+    "    x = np.fromfile(src, dtype='<i2', offset=44).astype(np.float64)\n"
+    "    y = sosfilt(sos, x)\n"
+    "    np.clip(y, -32767, 32767).astype('<i2').tofile(dst)\n"
+    "    best = min(best, time.perf_counter() - start)\n"
+    "print(best)\n";
+
+void bm_scipy_sosfilt_30_sections(benchmark::State& state) {
+    if (!set_up()) {
+        state.SkipWithError("can't write the input files");
+        return;
+    }
+    if (std::system("/usr/bin/python3 -c 'import scipy.signal' > /dev/null 2>&1") != 0) {
+        state.SkipWithError("python3-scipy is not installed");
+        return;
+    }
+    FILE* rows = std::fopen(sos_path.c_str(), "w");
+    FILE* script = std::fopen(script_path.c_str(), "w");
+    bool written = rows && script && std::fputs(sos_rows.c_str(), rows) >= 0 &&
+                   std::fputs(SOSFILT_PY, script) >= 0;
+    if (rows && std::fclose(rows) != 0) written = false;
+    if (script && std::fclose(script) != 0) written = false;
+    if (!written) {
+        state.SkipWithError("can't write the script");
+        return;
+    }
+    std::string command =
+        "/usr/bin/python3 " + script_path + " " + input_path + " " + sos_path + " " + scipy_path;
+    for (auto _ : state) {
+        FILE* out = popen(command.c_str(), "r");
+        double s = 0;
+        if (!out || std::fscanf(out, "%lf", &s) != 1) s = 0;
+        if (out) pclose(out);
+        if (s <= 0) {
+            state.SkipWithError("scipy failed");
+            break;
+        }
+        state.SetIterationTime(s);
+        if (scipy_seconds == 0 || s < scipy_seconds) scipy_seconds = s;
+    }
+    count(state);
+}
+BENCHMARK(bm_scipy_sosfilt_30_sections)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // How far SoX's output is from ours: the two round differently (SoX to the
 // nearest value after every section, we truncate once at the end).
 void compare_outputs() {
@@ -265,6 +333,9 @@ int main(int argc, char** argv) {
             sox_seconds / ours_seconds);
         compare_outputs();
     }
+    if (ours_seconds > 0 && scipy_seconds > 0)
+        std::printf("scipy sosfilt: %.3f s; ours is %.2f times as fast (aim: 10 times SoX)\n",
+                    scipy_seconds, scipy_seconds / ours_seconds);
     tear_down();
     benchmark::Shutdown();
     return 0;

@@ -1,25 +1,44 @@
-// The whole of a 10-minute 44.1 kHz 16-bit mono file painted into the
-// Spectrogram canvas at its start-up size, headless: milliseconds per paint
-// of the fast paint and of the plain column loop, the growth of the peak
-// resident memory, and SoX's spectrogram effect on the same file with the
-// ratio ours / SoX.
+// Spectrogram paints of 10-minute 44.1 kHz 16-bit mono files into the
+// Spectrogram canvas at its start-up size, headless, against the tools a
+// user would pick instead, timed in the same run: SoX's spectrogram effect
+// (560 columns, N / 2 + 1 rows or the 1025 of a 2048-point transform where
+// SoX allows no more, the nearest window it has) and a numpy STFT
+// of the frames that reach the screen (the last column over each pixel
+// column, windowed as ours and transformed by numpy's rfft, timed inside
+// Python from opening the file). Each case is painted on one thread and on
+// all; the ratios are ours / the best peer.
+//
+// The cases: the four settings that were once slow; every window x scale x
+// frequency range x material at N 16384 / shift 128; every window x range x
+// material at shift 1 with N 256 and 16384 (Log scale). The materials: a
+// sweep over noise, a loud 60 Hz hum under a quieter sweep (bass), noise.
+// The ranges: 0..8000 Hz, 0 Hz to just above the Nyquist frequency (the
+// row of bin n/2 reached only by the last bin), 100..300 Hz (bins below
+// the plot piled on its bottom row).
+//
+// Arguments: any word picks the cases whose label contains it; "quick"
+// takes one paint per case instead of the best of three.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "analysis/fft_fields.h"
 #include "analysis/kernel/fft.h"
 #include "analysis/spectrogram.h"
+#include "analysis/spectrogram_columns.h"
 #include "app/base/plot_axes.h"
 #include "app/base/signal.h"
 #include "app/base/signal_file.h"
 #include "app/base/windows.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -27,6 +46,12 @@ namespace {
 
 const int RATE = 44100;
 const long SAMPLES = 600L * RATE;
+enum Material { SWEEP, BASS, NOISE };
+const char* const MATERIAL_NAMES[] = {"sweep", "bass", "noise"};
+const char* const WINDOW_NAMES[] = {"", "Rectang", "Triang", "Parab", "Raised Cos"};
+const char* const SCALE_NAMES[] = {"", "Linear", "Sqrt", "Log"};
+// SoX's nearest windows.
+const char* const SOX_WINDOWS[] = {"", "Rectangular", "Bartlett", "Hann", "Hann"};
 
 void put16(std::FILE* f, unsigned v) {
     std::fputc((int)(v & 0xff), f);
@@ -37,9 +62,8 @@ void put32(std::FILE* f, unsigned long v) {
     put16(f, (unsigned)(v >> 16));
 }
 
-// Ten minutes of a sweep over noise, so every column has something to show;
-// with bass, a loud 60 Hz hum under a quieter sweep.
-bool write_long_file(const std::string& path, bool bass) {
+// Ten minutes of the material.
+bool write_long_file(const std::string& path, Material material) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     unsigned long bytes = (unsigned long)SAMPLES * 2;
@@ -64,11 +88,18 @@ bool write_long_file(const std::string& path, bool bass) {
             phase += 2 * M_PI * (100 + 15000 * t) / RATE;
             state = state * 1664525u + 1013904223u;
             double noise = (double)(state >> 8) / (1 << 23) - 1;
-            double hum = bass ? 12000 * std::sin(2 * M_PI * 60.0 * (double)(done + i) / RATE) : 0;
-            double sweep = (bass ? 3000 : 12000) * std::sin(phase);
-            block[i] = (short)(hum + sweep + 2000 * noise);
+            double v = 0;
+            if (material == SWEEP) v = 12000 * std::sin(phase) + 2000 * noise;
+            if (material == BASS)
+                v = 12000 * std::sin(2 * M_PI * 60.0 * (double)(done + i) / RATE) +
+                    3000 * std::sin(phase) + 2000 * noise;
+            if (material == NOISE) v = 16000 * noise;
+            block[i] = (short)v;
         }
-        std::fwrite(block.data(), 2, block.size(), f);
+        if (std::fwrite(block.data(), 2, block.size(), f) != block.size()) {
+            std::fclose(f);
+            return false;
+        }
     }
     return std::fclose(f) == 0;
 }
@@ -115,37 +146,82 @@ void make_windows() {
     sg_max_frequency->real_value = 8000;
     sg_min_amplitude->real_value = LOWEST_MINIMUM_AMPLITUDE;
     sg_max_amplitude->real_value = 32767;
-    std::snprintf(files_file_name->text, LABEL_SIZE, "long.wav");
+    std::snprintf(files_file_name->text, LABEL_SIZE, "sweep.wav");
 }
 
-double time_paint(void (*paint)(Widget*), int repeats) {
+double time_paint(int repeats) {
     double best = 1e30;
     for (int i = 0; i < repeats; i++) {
         double start = now_ms();
-        call_procedure(paint, spectrogram_canvas);
+        call_procedure(paint_spectrogram, spectrogram_canvas);
         double took = now_ms() - start;
         if (took < best) best = took;
     }
     return best;
 }
 
-double time_sox(const std::string& folder) {
-    if (std::system("command -v sox > /dev/null 2>&1") != 0) return -1;
-    std::string command =
-        "cd '" + folder + "' && sox long.wav -n spectrogram -x 560 -y 257 -o out.png 2>/dev/null";
+bool sox_available() { return std::system("command -v sox > /dev/null 2>&1") == 0; }
+
+// SoX's spectrogram of the material's file, best of two.
+double time_sox(Material material, int window, int n) {
+    static std::map<std::string, double> known;
+    char command[512];
+    std::snprintf(command, sizeof command,
+                  "sox %s.wav -n spectrogram -x 560 -y %d -w %s -o sox.png 2>/dev/null",
+                  MATERIAL_NAMES[material], std::max(65, std::min(n / 2 + 1, 1025)),
+                  SOX_WINDOWS[window]);
+    auto found = known.find(command);
+    if (found != known.end()) return found->second;
     double best = 1e30;
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 2; i++) {
         double start = now_ms();
-        if (std::system(command.c_str()) != 0) return -1;
-        double took = now_ms() - start;
-        if (took < best) best = took;
+        if (std::system(command) != 0) return known[command] = -1;
+        best = std::min(best, now_ms() - start);
     }
-    return best;
+    return known[command] = best;
 }
 
-}  // namespace
+// The numpy STFT: one line per case in cases.txt (file, n, window, mean,
+// frame starts as 0-based sample offsets), one time in milliseconds per
+// line out, best of three.
+const char* const NUMPY_SCRIPT = R"(
+import sys, time
+import numpy as np
+def weights(n, window, mean):
+    i = np.arange(n, dtype=np.float64)
+    u = (i + i) / n - 1.0
+    if window == 2: return 2.0 * (1.0 - np.abs(u))
+    if window == 3: return (1.0 - u * u) / mean
+    if window == 4: return 1.0 - np.cos((6.283185307179586 / n) * i)
+    return np.ones(n)
+out = open(sys.argv[2], 'w')
+for line in open(sys.argv[1]):
+    name, n, window, mean, starts = line.split(' ', 4)
+    n = int(n); window = int(window); mean = float(mean)
+    starts = np.array([int(s) for s in starts.split()], dtype=np.int64)
+    best = 1e30
+    for repeat in range(3):
+        t0 = time.perf_counter()
+        data = np.memmap(name, dtype='<i2', mode='r', offset=44)
+        w = weights(n, window, mean)
+        index = starts[:, None] + np.arange(n)[None, :]
+        index = np.minimum(index, len(data) - 1)
+        frames = data[index].astype(np.float64) * w
+        magnitudes = np.abs(np.fft.rfft(frames, axis=1)[:, : n // 2]) / (n // 2)
+        best = min(best, time.perf_counter() - t0)
+        del data
+    out.write('%f\n' % (best * 1000))
+)";
 
-namespace {
+struct Case {
+    Material material;
+    int n, shift;
+    double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
+    int window, scale;
+    std::string label;
+    double ours_one = -1, ours_all = -1, sox = -1, numpy = -1;
+    long transformed = 0, checked = 0;
+};
 
 // The Maximum frequency just above the Nyquist frequency at which the row
 // of bin n/2 is reached only by the last bin's bar (drawn only when that bin
@@ -159,36 +235,70 @@ double corner_maximum(int n) {
     }
 }
 
-struct Case {
-    int n, shift;
-    double min_f, max_f;  // max_f < 0: corner_maximum(n)
-    bool bass;
-    const char* what;
-    int window = WINDOW_RAISED_COS;
-};
+// The 0-based first samples of the frames that reach the screen: for every
+// pixel column, the last column whose cells cover it.
+std::vector<unsigned long> frames_on_screen(const Case& c) {
+    const PlotMapping& v = spectrogram_view;
+    std::vector<long> last(v.right + 1, -1);
+    const unsigned long columns = (unsigned long)(SAMPLES - 1) / (unsigned long)c.shift + 1;
+    for (unsigned long col = 0; col < columns; col++) {
+        unsigned long pos = 1 + col * (unsigned long)c.shift;
+        short x1 = scale_clamp((double)pos, v.x.scale, v.x.offset, v.left, v.right);
+        short x2 = scale_clamp((double)(pos + c.shift), v.x.scale, v.x.offset, v.left, v.right);
+        for (int x = x1; x <= x2; x++) last[x] = (long)pos - 1;
+    }
+    std::vector<unsigned long> starts;
+    for (long s : last)
+        if (s >= 0 && (starts.empty() || starts.back() != (unsigned long)s))
+            starts.push_back((unsigned long)s);
+    return starts;
+}
+
+void set_case(const Case& c) {
+    std::snprintf(files_file_name->text, LABEL_SIZE, "%s.wav", MATERIAL_NAMES[c.material]);
+    signal_file = identity_of_name(files_file_name->text);
+    sg_min_frequency->real_value = c.min_f;
+    sg_max_frequency->real_value = c.max_f < 0 ? corner_maximum(c.n) : c.max_f;
+    sg_fft_length->int_value = c.n;
+    sg_window->value = c.window;
+    fft_length_changed(sg_fft_length);
+    sg_amplitude_scale->value = c.scale;
+    sg_min_amplitude->real_value = c.scale == SCALE_LINEAR ? 0 : LOWEST_MINIMUM_AMPLITUDE;
+    sg_max_amplitude->real_value = 32767;
+    sg_shift_step->int_value = c.shift;
+    sg_first_sample->real_value = 1;
+    sg_segments->real_value = (double)SAMPLES - 1;
+}
+
+std::string ratio_text(double ours, double peer) {
+    if (ours < 0 || peer <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", ours / peer);
+    return text;
+}
 
 }  // namespace
 
-// Arguments: "fast" runs only the fast paints (for profiling); any other
-// argument picks the cases whose label (as printed) contains it.
 int main(int argc, char** argv) {
-    bool fast_only = false;
-    std::string only;
+    std::vector<std::string> only;
+    int repeats = 3;
     for (int i = 1; i < argc; i++) {
-        if (std::string(argv[i]) == "fast")
-            fast_only = true;
+        if (std::string(argv[i]) == "quick")
+            repeats = 1;
         else
-            only = argv[i];
+            only.push_back(argv[i]);
     }
     setenv("SONOLYX_HEADLESS", "1", 1);
     char pattern[] = "/tmp/sonolyx_spectrogram_bench_XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     std::string folder = pattern;
-    if (!write_long_file(folder + "/long.wav", false) ||
-        !write_long_file(folder + "/bass.wav", true) || chdir(folder.c_str()) != 0) {
-        std::printf("cannot write the 10-minute files in %s\n", folder.c_str());
-        return 1;
+    for (Material m : {SWEEP, BASS, NOISE}) {
+        if (!write_long_file(folder + "/" + MATERIAL_NAMES[m] + ".wav", m)) {
+            std::printf("cannot write the 10-minute files in %s\n", folder.c_str());
+            return 1;
+        }
     }
+    if (chdir(folder.c_str()) != 0) return 1;
     init_toolkit(0, 0);
     make_windows();
     signal_loaded = 1;
@@ -198,72 +308,103 @@ int main(int argc, char** argv) {
     data_offset = 44;
     sample_count = (unsigned long)SAMPLES;
     open_frame(spectrogram_frame);
-    std::printf("10-minute file, %ld samples, canvas %dx%d\n", SAMPLES, spectrogram_canvas->width,
-                spectrogram_canvas->height);
+    set_worker_threads(0);
+    const int all_threads = worker_threads();
+    std::printf("10-minute files, %ld samples, canvas %dx%d, %d threads\n", SAMPLES,
+                spectrogram_canvas->width, spectrogram_canvas->height, all_threads);
 
-    double sox = fast_only ? -1 : time_sox(folder);
-    if (sox < 0)
-        std::printf("SoX: not available (scripts/setup.sh --bench installs it)\n");
-    else
-        std::printf("SoX spectrogram -x 560 -y 257: %.1f ms\n", sox);
-
-    // The first five: the whole file at 0..8000 Hz. Then the settings where
-    // pixels that only the last bin of a row reaches stay open: a Maximum
-    // frequency just above the Nyquist frequency with fine bins, and a
-    // Minimum frequency above 0 Hz over a loud hum (bass), as a zoom drag
-    // leaves them.
-    const Case cases[] = {
-        {256, 128, 0, 8000, false, ""},
-        {1024, 512, 0, 8000, false, ""},
-        {4096, 2048, 0, 8000, false, ""},
-        {16384, 8192, 0, 8000, false, ""},
-        {16384, 128, 0, 8000, false, ""},
-        {1024, 512, 0, -1, false, "Nyquist"},
-        {16384, 8192, 0, -1, false, "Nyquist"},
-        {16384, 128, 0, -1, false, "Nyquist"},
-        {256, 128, 200, 2000, true, "bass"},
-        {4096, 128, 100, 1000, true, "bass"},
-        {16384, 128, 100, 300, true, "bass"},
-        {16384, 128, 0, -1, false, "Nyquist Rectang", WINDOW_RECTANG},
-        {16384, 128, 100, 300, true, "bass Triang", WINDOW_TRIANG},
+    std::vector<Case> cases;
+    auto add = [&](Material m, int n, int shift, double min_f, double max_f, int window,
+                   int scale) {
+        Case c{m, n, shift, min_f, max_f, window, scale, ""};
+        char label[160];
+        std::snprintf(label, sizeof label, "%s %d/%d %g..%s %s %s", MATERIAL_NAMES[m], n, shift,
+                      min_f, max_f < 0 ? "Nyquist" : std::to_string((int)max_f).c_str(),
+                      WINDOW_NAMES[window], SCALE_NAMES[scale]);
+        c.label = label;
+        for (const Case& known : cases)
+            if (known.label == c.label) return;
+        bool wanted = only.empty();
+        for (const std::string& word : only)
+            wanted = wanted || c.label.find(word) != std::string::npos;
+        if (wanted) cases.push_back(c);
     };
-    std::printf("%-14s %-24s %10s %10s %8s %10s %12s\n", "N / shift", "frequency", "fast ms",
-                "plain ms", "plain/fast", "ours/SoX", "peak +KiB");
-    for (const Case& c : cases) {
-        char label[32], range[40];
-        std::snprintf(label, sizeof label, "%d / %d", c.n, c.shift);
-        double max_f = c.max_f < 0 ? corner_maximum(c.n) : c.max_f;
-        std::snprintf(range, sizeof range, "%g..%g%s%s", c.min_f, max_f, c.what[0] ? " " : "",
-                      c.what);
-        if (!only.empty() && (std::string(label) + " " + range).find(only) == std::string::npos)
-            continue;
-        std::snprintf(files_file_name->text, LABEL_SIZE, "%s", c.bass ? "bass.wav" : "long.wav");
-        // Both files have the same layout: either can be the one read.
-        signal_file = identity_of_name(files_file_name->text);
-        sg_min_frequency->real_value = c.min_f;
-        sg_max_frequency->real_value = max_f;
-        sg_fft_length->int_value = c.n;
-        sg_window->value = c.window;
-        fft_length_changed(sg_fft_length);
-        sg_shift_step->int_value = c.shift;
-        sg_first_sample->real_value = 1;
-        sg_segments->real_value = (double)SAMPLES - 1;
-        long before = peak_kib();
-        double fast = time_paint(paint_spectrogram, 3);
-        long grown = peak_kib() - before;
-        // The plain loop costs about columns x n; beyond a few seconds it is
-        // left out.
-        bool plain_runs = !fast_only && (double)SAMPLES / c.shift * c.n < 2e10;
-        double plain = plain_runs ? time_paint(paint_spectrogram_reference, 1) : -1;
-        char plain_text[32], ratio[32], sox_ratio[32];
-        std::snprintf(plain_text, sizeof plain_text, plain_runs ? "%.1f" : "(skipped)", plain);
-        std::snprintf(ratio, sizeof ratio, plain_runs ? "%.0fx" : "-", plain / fast);
-        std::snprintf(sox_ratio, sizeof sox_ratio, sox > 0 ? "%.4f" : "-", fast / sox);
-        std::printf("%-14s %-24s %10.1f %10s %8s %10s %12ld\n", label, range, fast, plain_text,
-                    ratio, sox_ratio, grown);
-        std::fflush(stdout);
+    // The four that were once slow.
+    add(SWEEP, 16384, 128, 0, -1, WINDOW_PARAB, SCALE_LOG);
+    add(BASS, 16384, 128, 100, 300, WINDOW_TRIANG, SCALE_LOG);
+    add(SWEEP, 16384, 1, 0, -1, WINDOW_RAISED_COS, SCALE_LOG);
+    add(BASS, 16384, 1, 100, 300, WINDOW_TRIANG, SCALE_LOG);
+    const double ranges[][2] = {{0, 8000}, {0, -1}, {100, 300}};
+    for (Material m : {SWEEP, BASS, NOISE})
+        for (int window = 1; window <= 4; window++)
+            for (const auto& r : ranges)
+                for (int scale = 1; scale <= 3; scale++)
+                    add(m, 16384, 128, r[0], r[1], window, scale);
+    for (int n : {256, 16384})
+        for (Material m : {SWEEP, BASS, NOISE})
+            for (int window = 1; window <= 4; window++)
+                for (const auto& r : ranges) add(m, n, 1, r[0], r[1], window, SCALE_LOG);
+
+    // Ours, on one thread and on all, and the frames numpy is given.
+    std::string numpy_cases;
+    for (Case& c : cases) {
+        set_case(c);
+        set_worker_threads(1);
+        c.ours_one = time_paint(repeats);
+        c.transformed = spectrogram_work.transformed;
+        c.checked = spectrogram_work.checked;
+        set_worker_threads(0);
+        c.ours_all = time_paint(repeats);
+        numpy_cases += std::string(MATERIAL_NAMES[c.material]) + ".wav " + std::to_string(c.n) +
+                       " " + std::to_string(c.window) + " " + std::to_string(window_mean);
+        for (unsigned long s : frames_on_screen(c)) numpy_cases += " " + std::to_string(s);
+        numpy_cases += "\n";
+        std::fprintf(stderr, "%-44s %9.1f %9.1f ms\n", c.label.c_str(), c.ours_one, c.ours_all);
     }
-    std::printf("peak resident memory of the whole run: %ld KiB\n", peak_kib());
+    const long peak = peak_kib();
+
+    // The peers.
+    const bool sox = sox_available();
+    if (!sox) std::printf("SoX: not available (scripts/setup.sh --bench installs it)\n");
+    for (Case& c : cases)
+        if (sox) c.sox = time_sox(c.material, c.window, c.n);
+    {
+        std::FILE* f = std::fopen("cases.txt", "w");
+        std::FILE* s = std::fopen("stft.py", "w");
+        bool written =
+            f && s && std::fputs(numpy_cases.c_str(), f) >= 0 && std::fputs(NUMPY_SCRIPT, s) >= 0;
+        if (f && std::fclose(f) != 0) written = false;
+        if (s && std::fclose(s) != 0) written = false;
+        if (!written ||
+            std::system("/usr/bin/python3 stft.py cases.txt numpy.txt 2>/dev/null") != 0) {
+            std::printf("numpy: not available (scripts/setup.sh --bench installs python3-numpy)\n");
+        } else if (std::FILE* in = std::fopen("numpy.txt", "r")) {
+            for (Case& c : cases)
+                if (std::fscanf(in, "%lf", &c.numpy) != 1) c.numpy = -1;
+            std::fclose(in);
+        }
+    }
+
+    std::printf("%-44s %9s %9s %9s %9s %9s %9s %10s %9s\n",
+                "case (material N/shift range window scale)", "1 thr ms", "all ms", "SoX ms",
+                "numpy ms", "1 thr/best", "all/best", "transforms", "checks");
+    double worst_one = 0, worst_all = 0;
+    for (const Case& c : cases) {
+        double best = -1;
+        if (c.sox > 0) best = c.sox;
+        if (c.numpy > 0 && (best < 0 || c.numpy < best)) best = c.numpy;
+        std::printf("%-44s %9.1f %9.1f %9.1f %9.1f %9s %9s %10ld %9ld\n", c.label.c_str(),
+                    c.ours_one, c.ours_all, c.sox, c.numpy, ratio_text(c.ours_one, best).c_str(),
+                    ratio_text(c.ours_all, best).c_str(), c.transformed, c.checked);
+        if (best > 0) {
+            worst_one = std::max(worst_one, c.ours_one / best);
+            worst_all = std::max(worst_all, c.ours_all / best);
+        }
+    }
+    std::printf("largest ratio ours / best peer: %.3f on 1 thread, %.3f on %d threads\n", worst_one,
+                worst_all, all_threads);
+    std::printf("peak resident memory of our paints: %ld KiB\n", peak);
+    std::fflush(stdout);
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
 }

@@ -4,12 +4,16 @@
 // peak resident memory during a paint, and ffmpeg's showwavespic drawing
 // the 10-minute file into a picture of the canvas's size; and a 10-minute
 // stereo file, as the mix of its channels and as its second channel,
-// against the mono one. The ratios are printed at the end.
+// against the mono one. Then the 10-, 60- and 240-minute files on one
+// thread and on all, against a numpy min/max per column of the whole file
+// (Debian's python3-numpy, /usr/bin/python3) and against one core reading
+// the file from the page cache. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include "app/wav/wav_writer.h"
 #include "app/waveform/waveform.h"
 #include "platform/display.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 #include "toolkit/frames.h"
 
@@ -32,9 +37,21 @@ namespace {
 
 const unsigned long RATE = 44100;
 const unsigned long TEN_MINUTES = 600 * RATE, SIXTY_MINUTES = 3600 * RATE;
+const unsigned long FOUR_HOURS = 4 * SIXTY_MINUTES;
 
 std::string folder;
-std::string ten_path, sixty_path, stereo_path;
+std::string ten_path, sixty_path, stereo_path, four_hours_path;
+
+// The lengths compared with the peers: file, minutes.
+struct Length {
+    std::string* path;
+    int minutes;
+};
+const Length LENGTHS[] = {{&ten_path, 10}, {&sixty_path, 60}, {&four_hours_path, 240}};
+const int LENGTH_COUNT = 3;
+double ours_ms[LENGTH_COUNT][2];  // one thread, all threads
+long ours_peak_kb[LENGTH_COUNT][2];
+double numpy_ms[LENGTH_COUNT], read_ms[LENGTH_COUNT];
 
 enum Run { FAST_10, PLAIN_10, FAST_60, PLAIN_60, FFMPEG_10, STEREO_MIX_10, STEREO_RIGHT_10, RUNS };
 double best_ms[RUNS];
@@ -107,8 +124,10 @@ bool set_up() {
     ten_path = folder + "/ten.wav";
     sixty_path = folder + "/sixty.wav";
     stereo_path = folder + "/stereo.wav";
+    four_hours_path = folder + "/four_hours.wav";
     return start_program() && write_file(ten_path, TEN_MINUTES) &&
-           write_file(sixty_path, SIXTY_MINUTES) && write_file(stereo_path, TEN_MINUTES, 2);
+           write_file(sixty_path, SIXTY_MINUTES) && write_file(stereo_path, TEN_MINUTES, 2) &&
+           write_file(four_hours_path, FOUR_HOURS);
 }
 
 void tear_down() {
@@ -116,7 +135,9 @@ void tear_down() {
     std::remove(ten_path.c_str());
     std::remove(sixty_path.c_str());
     std::remove(stereo_path.c_str());
+    std::remove(four_hours_path.c_str());
     std::remove((folder + "/ffmpeg.png").c_str());
+    std::remove((folder + "/decimate.py").c_str());
     rmdir(folder.c_str());
 }
 
@@ -244,6 +265,140 @@ BENCHMARK(bm_ffmpeg_showwavespic_10_minutes)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The whole file on one thread (range(1) = 0) or all, range(0) the length.
+void bm_paint_threads(benchmark::State& state) {
+    const int length = (int)state.range(0), all = (int)state.range(1);
+    if (!set_up() || !read(*LENGTHS[length].path)) {
+        state.SkipWithError("can't write or read the files");
+        return;
+    }
+    channel_choice = CHANNEL_MIX;
+    set_worker_threads(all ? 0 : 1);
+    for (auto _ : state) {
+        bool peak = reset_peak();
+        long before = status_kb("VmRSS:");
+        Clock::time_point start = Clock::now();
+        call_procedure(paint_waveform, waveform_canvas);
+        double ms = ms_since(start);
+        if (peak) ours_peak_kb[length][all] = status_kb("VmHWM:") - before;
+        state.SetIterationTime(ms / 1000);
+        double& best = ours_ms[length][all];
+        if (best == 0 || ms < best) best = ms;
+    }
+    set_worker_threads(0);
+}
+BENCHMARK(bm_paint_threads)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One core reading the whole file from the page cache (after a first read
+// has put it there), a megabyte at a time.
+void bm_page_cache_read(benchmark::State& state) {
+    const int length = (int)state.range(0);
+    if (!set_up()) {
+        state.SkipWithError("can't write the files");
+        return;
+    }
+    std::vector<char> buffer(1 << 20);
+    // The best of the runs; the first has put the file in the page cache.
+    for (auto _ : state) {
+        FILE* f = std::fopen(LENGTHS[length].path->c_str(), "rb");
+        if (!f) {
+            state.SkipWithError("can't open the file");
+            return;
+        }
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        Clock::time_point start = Clock::now();
+        size_t total = 0, got;
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) total += got;
+        double ms = ms_since(start);
+        std::fclose(f);
+        benchmark::DoNotOptimize(total);
+        state.SetIterationTime(ms / 1000);
+        if (read_ms[length] == 0 || ms < read_ms[length]) read_ms[length] = ms;
+    }
+}
+BENCHMARK(bm_page_cache_read)
+    ->DenseRange(0, 2)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// numpy reads the samples and takes the lowest and highest of each of the
+// canvas's columns' share; the script times itself, best of three, so that
+// the interpreter's start is not counted.
+const char* DECIMATE_PY =
+    "import sys, time\n"
+    "import numpy as np\n"
+    "path, width = sys.argv[1], int(sys.argv[2])\n"
+    "best = 1e30\n"
+    "for _ in range(3):\n"
+    "    start = time.perf_counter()\n"
+    "    a = np.fromfile(path, dtype='<i2', offset=44)\n"
+    "    k = a.size // width\n"
+    "    m = a[:k * width].reshape(width, k)\n"
+    "    low, high = m.min(axis=1), m.max(axis=1)\n"
+    "    best = min(best, time.perf_counter() - start)\n"
+    "print(best * 1000.0)\n";
+
+void bm_numpy_decimation(benchmark::State& state) {
+    const int length = (int)state.range(0);
+    if (!set_up()) {
+        state.SkipWithError("can't write the files");
+        return;
+    }
+    if (std::system("/usr/bin/python3 -c 'import numpy' > /dev/null 2>&1") != 0) {
+        state.SkipWithError("python3-numpy is not installed");
+        return;
+    }
+    std::string script = folder + "/decimate.py";
+    FILE* f = std::fopen(script.c_str(), "w");
+    if (!f || std::fputs(DECIMATE_PY, f) < 0 || std::fclose(f) != 0) {
+        state.SkipWithError("can't write the script");
+        return;
+    }
+    int columns = waveform_canvas->width - 70;
+    std::string command =
+        "/usr/bin/python3 " + script + " " + *LENGTHS[length].path + " " + std::to_string(columns);
+    for (auto _ : state) {
+        FILE* out = popen(command.c_str(), "r");
+        double ms = 0;
+        if (!out || std::fscanf(out, "%lf", &ms) != 1) ms = 0;
+        if (out) pclose(out);
+        if (ms <= 0) {
+            state.SkipWithError("numpy failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        if (numpy_ms[length] == 0 || ms < numpy_ms[length]) numpy_ms[length] = ms;
+    }
+}
+BENCHMARK(bm_numpy_decimation)
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void print_against_peers() {
+    std::printf(
+        "\nWhole file, best of the runs, %d threads for all; ratios ours / peer (aims: "
+        "240 minutes < 0.25 of numpy and < 1 of the read)\n",
+        worker_threads());
+    std::printf("%-8s %10s %10s %10s %10s %12s %12s %12s %12s %10s\n", "minutes", "1 thr ms",
+                "all ms", "numpy ms", "read ms", "1thr/numpy", "all/numpy", "1thr/read", "all/read",
+                "peak KB");
+    for (int i = 0; i < LENGTH_COUNT; i++) {
+        auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+        std::printf("%-8d %10.2f %10.2f %10.1f %10.2f %12.3f %12.3f %12.3f %12.3f %10ld\n",
+                    LENGTHS[i].minutes, ours_ms[i][0], ours_ms[i][1], numpy_ms[i], read_ms[i],
+                    ratio(ours_ms[i][0], numpy_ms[i]), ratio(ours_ms[i][1], numpy_ms[i]),
+                    ratio(ours_ms[i][0], read_ms[i]), ratio(ours_ms[i][1], read_ms[i]),
+                    std::max(ours_peak_kb[i][0], ours_peak_kb[i][1]));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +426,7 @@ int main(int argc, char** argv) {
             "and %.2f\n",
             best_ms[STEREO_MIX_10], best_ms[STEREO_RIGHT_10],
             best_ms[STEREO_MIX_10] / best_ms[FAST_10], best_ms[STEREO_RIGHT_10] / best_ms[FAST_10]);
+    print_against_peers();
     tear_down();
     benchmark::Shutdown();
     return 0;

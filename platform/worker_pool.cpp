@@ -37,6 +37,13 @@ int worker_threads() {
 
 void set_worker_threads(int count) { chosen_threads.store(count > 0 ? count : 0); }
 
+int threads_for_work(double work, double least) {
+    const int count = worker_threads();
+    if (chosen_threads.load() > 0 || !(least > 0)) return count;
+    const double worth = work / least;
+    return worth >= count ? count : worth > 1 ? (int)worth : 1;
+}
+
 bool parallel_for(const ParallelFor& work, const std::function<void(long, long, int)>& body,
                   WorkStop* stop) {
     WorkStop own_stop;

@@ -17,6 +17,12 @@ int worker_threads();
 // count is allowed here, so tests can run odd counts on any machine.
 void set_worker_threads(int count);
 
+// The threads worth starting for `work` units of it when each thread should
+// have at least `least` units: worker_threads(), but no more than work /
+// least and at least 1. A count given to set_worker_threads is taken as it
+// is, so tests can run small work on many threads.
+int threads_for_work(double work, double least);
+
 // Set by the calling thread when its periodic call asks for a stop; pieces
 // that have not started are left out, and a piece that runs long should
 // look at it now and then and return early.

@@ -3,6 +3,7 @@
 // thread count from SONOLYX_THREADS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -97,8 +98,12 @@ TEST(WorkerPool, ThreadCountFromTheEnvironment) {
     }
     unsetenv("SONOLYX_THREADS");
     EXPECT_EQ(hardware, worker_threads());
+    EXPECT_EQ(1, threads_for_work(10, 100));
+    EXPECT_EQ(std::min(3, hardware), threads_for_work(350, 100));
+    EXPECT_EQ(hardware, threads_for_work(1e12, 100));
     set_worker_threads(7);
     EXPECT_EQ(7, worker_threads());
+    EXPECT_EQ(7, threads_for_work(10, 100));
     set_worker_threads(0);
     EXPECT_EQ(hardware, worker_threads());
 }

@@ -17,9 +17,11 @@
 #include "app/layout.h"
 #include "app/waveform/waveform.h"
 #include "app/waveform/waveform_params.h"
+#include "app/waveform/waveform_trace.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/host_input.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 
 namespace {
@@ -240,13 +242,45 @@ struct TraceTest : ::testing::Test {
         PlotMapping reference_mapping = waveform_mapping;
         int reference_drawn = waveform_drawn;
 
-        set_fields(f);
-        waveform_drawn = 0;
-        paint_into_canvas(paint_waveform, view_x, view_y);
+        // The fast paint on one thread and on several, with pieces small
+        // enough that many workers share even a short stretch; every sample
+        // the file holds is read once.
+        long long first_n = (long long)std::trunc(wf_first_sample->real_value);
+        long long last_n =
+            (long long)std::trunc(wf_first_sample->real_value + wf_segments->real_value);
+        // The whole frames the file holds from the first sample on.
+        long long frame = (long long)width * channel_total;
+        long long size = (long long)(44 + data.size());
+        long long start = 44 + (first_n - 1) * frame;
+        long long held =
+            std::min(last_n - first_n + 1, size > start ? (size - start) / frame : 0LL);
+        bool same = reference_drawn == 1;
+        for (int threads : {1, 2, 7, hardware_threads()}) {
+            set_worker_threads(threads);
+            waveform_piece_samples = 1 + (long long)uniform(r, 0, 3000);
+            set_fields(f);
+            waveform_drawn = 0;
+            paint_into_canvas(paint_waveform, view_x, view_y);
+            const bool this_same =
+                waveform_drawn == 1 &&
+                std::memcmp(&reference_mapping, &waveform_mapping, sizeof waveform_mapping) == 0 &&
+                std::memcmp(reference.pixels, framebuffer.pixels, sizeof reference.pixels) == 0 &&
+                waveform_samples_read_last() == std::max(0LL, held);
+            if (!this_same)
+                *what += ", differs on " + std::to_string(threads) + " threads (read " +
+                         std::to_string(waveform_samples_read_last()) + " of " +
+                         std::to_string(held) + ")";
+            same = same && this_same;
+        }
+        set_worker_threads(0);
+        waveform_piece_samples = 1 << 18;
         std::remove(folder.file(name).c_str());
-        return reference_drawn == 1 && waveform_drawn == 1 &&
-               std::memcmp(&reference_mapping, &waveform_mapping, sizeof waveform_mapping) == 0 &&
-               std::memcmp(reference.pixels, framebuffer.pixels, sizeof reference.pixels) == 0;
+        return same;
+    }
+
+    static int hardware_threads() {
+        set_worker_threads(0);
+        return worker_threads();
     }
 };
 

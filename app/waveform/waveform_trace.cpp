@@ -14,8 +14,10 @@
 
 #include "app/base/plot_axes.h"
 #include "app/waveform/waveform.h"
+#include "app/waveform/waveform_columns.h"
 #include "app/waveform/waveform_trace.h"
 #include "platform/graphics.h"
+#include "platform/worker_pool.h"
 #include "toolkit/events.h"
 
 namespace {
@@ -31,20 +33,11 @@ struct SampleBlocks {
     short value;  // the last sample taken
 };
 
-// What one column's samples contribute: the first and last value (where
-// the lines from and to the neighbouring columns end) and the range of
-// their rows, or of their values when rows follow values monotonically.
-struct ColumnSamples {
-    long long taken;
-    short first_value, last_value;
-    int low, high;
-};
+}  // namespace
 
-struct Trace {
-    const PlotMapping* mapping;
-    bool rows_monotonic;
-    bool stopped;  // a key is waiting
-};
+std::atomic<long long> waveform_samples_read{0};
+
+long long waveform_samples_read_last() { return waveform_samples_read.load(); }
 
 short column_of(const PlotMapping& m, long long n) {
     return scale_clamp((double)n, m.x.scale, m.x.offset, m.left, m.right);
@@ -84,6 +77,8 @@ long long end_of_column(const PlotMapping& m, bool monotonic, long long n, long 
     return same;
 }
 
+namespace {
+
 void fold_values(const short* v, int count, int* low, int* high) {
     int lo = *low, hi = *high;
     for (int i = 0; i < count; i++) {
@@ -112,12 +107,65 @@ void fold_one(const Trace& t, short v, ColumnSamples* c) {
     c->last_value = v;
 }
 
-// Takes the next `count` samples into c. A key waiting when a new block
-// is due stops the trace there, with c holding what was taken before.
-void take_samples(Trace* t, SampleBlocks* s, long long count, ColumnSamples* c) {
+}  // namespace
+
+void start_column(ColumnSamples* c) {
     c->taken = 0;
     c->low = 1 << 30;
     c->high = -(1 << 30);
+}
+
+void fold_samples(const Trace& t, const short* v, int count, ColumnSamples* c) {
+    if (c->taken == 0) c->first_value = v[0];
+    if (t.rows_monotonic)
+        fold_values(v, count, &c->low, &c->high);
+    else
+        fold_rows(*t.mapping, v, count, &c->low, &c->high);
+    c->last_value = v[count - 1];
+    c->taken += count;
+}
+
+void join_columns(ColumnSamples* c, const ColumnSamples& after) {
+    if (after.taken == 0) return;
+    if (c->taken == 0) c->first_value = after.first_value;
+    if (after.low < c->low) c->low = after.low;
+    if (after.high > c->high) c->high = after.high;
+    c->last_value = after.last_value;
+    c->taken += after.taken;
+}
+
+void draw_column(ColumnDrawer* d, short x, long long n, const ColumnSamples& c) {
+    if (c.taken == 0) return;
+    const PlotMapping& m = *d->trace->mapping;
+    short y_first = row_of(m, c.first_value);
+    if (n == d->first)
+        moveto(x, y_first);
+    else
+        line(d->x_before, d->y_before, x, y_first);
+    if (c.taken >= 2) {
+        int low = c.low, high = c.high;
+        if (d->trace->rows_monotonic) {
+            int a = row_of(m, (short)c.low), b = row_of(m, (short)c.high);
+            low = a < b ? a : b;
+            high = a < b ? b : a;
+        }
+        line(x, low, x, high);
+    }
+    d->x_before = x;
+    d->y_before = row_of(m, c.last_value);
+    d->drawn = true;
+}
+
+void finish_columns(const ColumnDrawer& d) {
+    if (d.drawn) moveto(d.x_before, d.y_before);
+}
+
+namespace {
+
+// Takes the next `count` samples into c. A key waiting when a new block
+// is due stops the trace there, with c holding what was taken before.
+void take_samples(Trace* t, SampleBlocks* s, long long count, ColumnSamples* c) {
+    start_column(c);
     while (count > 0) {
         if (s->used == s->have && !s->at_end) {
             if (key_pending()) {
@@ -126,6 +174,7 @@ void take_samples(Trace* t, SampleBlocks* s, long long count, ColumnSamples* c) 
             }
             int want = s->unread < WAVEFORM_BLOCK ? (int)s->unread : WAVEFORM_BLOCK;
             s->have = read_samples(s->stream, s->block, want);
+            waveform_samples_read += s->have;
             s->used = 0;
             s->unread -= s->have;
             s->at_end = s->have < want || s->unread == 0;
@@ -138,62 +187,49 @@ void take_samples(Trace* t, SampleBlocks* s, long long count, ColumnSamples* c) 
             return;
         }
         int k = count < s->have - s->used ? (int)count : s->have - s->used;
-        const short* v = s->block + s->used;
-        if (c->taken == 0) c->first_value = v[0];
-        if (t->rows_monotonic)
-            fold_values(v, k, &c->low, &c->high);
-        else
-            fold_rows(*t->mapping, v, k, &c->low, &c->high);
-        s->value = c->last_value = v[k - 1];
+        fold_samples(*t, s->block + s->used, k, c);
+        s->value = c->last_value;
         s->used += k;
-        c->taken += k;
         count -= k;
     }
 }
 
 }  // namespace
 
-void trace_waveform(SampleStream* stream, long long first, long long last) {
-    const PlotMapping& m = waveform_mapping;
-    if (last < first) return;
-    Trace t = {&m, std::isfinite(m.y.scale) && std::isfinite(m.y.offset), false};
+void trace_columns_from(SampleStream* stream, const Trace& trace, ColumnDrawer* d, long long n,
+                        long long last, short value) {
+    const PlotMapping& m = *trace.mapping;
+    Trace t = trace;
     bool columns_monotonic = std::isfinite(m.x.scale) && std::isfinite(m.x.offset);
     SampleBlocks s;
     s.stream = stream;
-    s.unread = last - first + 1;
+    s.unread = last - n + 1;
     s.have = s.used = 0;
     s.at_end = false;
-    s.value = 0;
-
-    short x_before = 0, y_before = 0;
-    bool drawn = false;
-    for (long long n = first; n <= last;) {
+    s.value = value;
+    while (n <= last) {
         short x = column_of(m, n);
         long long end = end_of_column(m, columns_monotonic, n, last, x);
         ColumnSamples c;
         take_samples(&t, &s, end - n + 1, &c);
-        if (c.taken > 0) {
-            short y_first = row_of(m, c.first_value);
-            if (n == first)
-                moveto(x, y_first);
-            else
-                line(x_before, y_before, x, y_first);
-            if (c.taken >= 2) {
-                int low = c.low, high = c.high;
-                if (t.rows_monotonic) {
-                    int a = row_of(m, (short)c.low), b = row_of(m, (short)c.high);
-                    low = a < b ? a : b;
-                    high = a < b ? b : a;
-                }
-                line(x, low, x, high);
-            }
-            x_before = x;
-            y_before = row_of(m, c.last_value);
-            drawn = true;
-        }
+        draw_column(d, x, n, c);
         if (t.stopped || key_pending()) break;
         n = end + 1;
     }
-    // The current position ends where the plain loop leaves it.
-    if (drawn) moveto(x_before, y_before);
+}
+
+void trace_waveform(SampleStream* stream, long long first, long long last) {
+    const PlotMapping& m = waveform_mapping;
+    waveform_samples_read = 0;
+    if (last < first) return;
+    Trace t = {&m, std::isfinite(m.y.scale) && std::isfinite(m.y.offset), false};
+    ColumnDrawer d;
+    d.trace = &t;
+    d.first = first;
+    bool columns_monotonic = std::isfinite(m.x.scale) && std::isfinite(m.x.offset);
+    if (columns_monotonic && worker_threads() > 1)
+        trace_columns_in_threads(stream, t, &d, last);
+    else
+        trace_columns_from(stream, t, &d, first, last, 0);
+    finish_columns(d);
 }

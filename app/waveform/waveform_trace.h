@@ -19,5 +19,14 @@ void trace_waveform(SampleStream* stream, long long first, long long last);
 // draws the axes, then the samples with the given trace.
 void paint_waveform_using(WaveformTrace trace);
 
-// Samples decoded at a time: the paint's only sample storage, on the stack.
+// Samples decoded at a time: the paint's only sample storage, on the stack
+// (of each thread that reads).
 enum { WAVEFORM_BLOCK = 16384 };
+
+// With more than one worker thread (platform/worker_pool.h) trace_waveform
+// reads the stretch in pieces of this many samples on the workers; tests
+// make it small.
+extern long long waveform_piece_samples;
+// Samples the last trace read from the file, over all threads: each sample
+// of the stretch that the file holds, once.
+long long waveform_samples_read_last();
