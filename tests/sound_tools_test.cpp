@@ -19,6 +19,9 @@
 
 namespace {
 
+// The helpers' own limit for a stop to take effect.
+const int STOP_DEADLINE_MS = 2000;
+
 std::string random_bytes(size_t n, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(n, '\0');
@@ -804,6 +807,39 @@ TEST(Record, AnotherUsersLinkInASharedFolderIsRefused) {
         }
         ASSERT_EQ(0, unlink(link.c_str()));
         EXPECT_EQ(std::set<std::string>{}, names_in(folder.file("shared")));
+    }
+}
+
+// A helper whose audio device does not let go (the disk driver told to wait
+// a minute for each block) still ends soon after SIGTERM, with one line
+// saying so, and leaves an old file as it was.
+TEST(Play, StuckInTheAudioLayerTheyStillEndOnSigterm) {
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"play", {"long.wav", "/Q"}},
+        {"record", {"old.wav", "/R:8 /S:11025 /Q"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempFolder folder;
+        ASSERT_TRUE(folder.write("long.wav", long_file()));
+        ASSERT_TRUE(folder.write("in.raw", random_bytes(100000, 17)));
+        ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+        SoundChild child;
+        ASSERT_TRUE(child.start(
+            folder.path, c.program, c.arguments,
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw"),
+             "SDL_DISKAUDIOFILEIN=" + folder.file("in.raw"), "SDL_DISKAUDIODELAY=60000"}));
+        usleep(500000);
+        kill(child.pid, SIGTERM);
+        EXPECT_EQ(1, child.wait(STOP_DEADLINE_MS + 2000)) << "still running";
+        EXPECT_EQ(std::vector<std::string>{std::string(c.program) +
+                                           ": stopped at once: the audio device did not let go "
+                                           "within 2 seconds"},
+                  own_lines(file_bytes(child.err_file)));
+        EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
     }
 }
 
