@@ -9,6 +9,7 @@ static const char* const GENERAL =
     "  middle, Shift+left\tclose a window\n"
     "  left button\tpress buttons, edit fields, move or resize windows\n"
     "  drop a WAV file\ton the window: it is read, as with Read\n"
+    "  the wheel\tscrolls this help and the Messages window 3 lines a notch\n"
     "\n";
 
 static const char* const WAVEFORM =

@@ -38,6 +38,7 @@ static void print_usage(FILE* out) {
         "  SONOLYX_HEADLESS  1: no window and no input, until killed (for tests;\n"
         "                    sonolyx-script runs sessions without a window)\n"
         "  SONOLYX_DATA_DIR  the folder that replaces the installed data folder\n"
+        "  SONOLYX_VECTOR    sse2, avx2 or avx512: the widest vectors to compute in\n"
         "\n"
         "The palette sonolyx.xpl and the filter file are read from the current\n"
         "directory, else from the installed data folder. See sonolyx(1).\n",

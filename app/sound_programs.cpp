@@ -48,17 +48,20 @@ static void run_sound_program(const char* path, const char* const argv[]) {
 }
 
 // A new recording joins the list: an open Files window is raised to paint
-// its list again, then the window that was on top goes back on top.
+// its list again, then the windows that were above it go back on top of it
+// in their order.
 static void list_files_again() {
     if (!files_frame->is_open) return;
-    Widget* top = top_frame;
+    enum { MAX_ABOVE = 16 };
+    Widget* above[MAX_ABOVE];
+    int count = 0;
+    for (Widget* f = top_frame; f && f != files_frame && count < MAX_ABOVE; f = f->stack_next)
+        above[count++] = f;
     open_frame(files_frame);
     if (!frame_ok) return;
     draw_canvas(files_canvas);
-    if (top != files_frame)
-        open_frame(top);
-    else
-        set_top_frame_viewport();
+    while (count > 0) open_frame(above[--count]);
+    set_top_frame_viewport();
 }
 
 static void show_free_memory() { show_message("Free memory: %lu\n", free_memory()); }

@@ -144,6 +144,9 @@ TEST_F(SoundSession, ARecordingThatReadAccepts) {
     EXPECT_NE(std::string::npos, said.find("The file out.wav is valid\n")) << said;
     // The red status text while recording, and its "*" after.
     EXPECT_GT(ink(folder.file("during.png"), 98, 122, 290, 134, true), 200);
+    // The new file is in the Files window's list, left of the Sound
+    // Recording window, with that window still above the list.
+    EXPECT_GT(ink(folder.file("after.png"), 9, 68, 38, 75), 0) << "out.wav is not listed";
     int star = ink(folder.file("after.png"), 98, 122, 290, 134, true);
     EXPECT_GT(star, 0);
     EXPECT_LT(star, 40);

@@ -62,6 +62,13 @@ if command -v man >/dev/null; then
     done
 fi
 
+# The pages name the folders of this installation, not the default prefix's.
+grep -q "$prefix/libexec/sonolyx/record" "$prefix/share/man/man1/sonolyx-record.1" ||
+    fail "sonolyx-record(1) does not name $prefix/libexec/sonolyx/record"
+grep -q "$prefix/share/sonolyx/" "$prefix/share/man/man1/sonolyx.1" ||
+    fail "sonolyx(1) does not name $prefix/share/sonolyx/"
+grep -l '/usr/local/' "$prefix"/share/man/man1/*.1 && fail "a page names /usr/local"
+
 "$prefix/bin/sonolyx" --version | grep -q 'Version 1.0c' || fail "installed sonolyx --version"
 
 # The installed runner from a folder of the user's: the example file read at

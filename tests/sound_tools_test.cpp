@@ -19,6 +19,9 @@
 
 namespace {
 
+// The helpers' own limit for a stop to take effect.
+const int STOP_DEADLINE_MS = 2000;
+
 std::string random_bytes(size_t n, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(n, '\0');
@@ -754,6 +757,90 @@ TEST(Record, AFileSizeLimitIsAWriteErrorAndTheOldFileStays) {
     EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
     EXPECT_EQ((std::set<std::string>{"in.raw", "old.wav", "child.out", "child.err"}),
               names_in(folder.path));
+}
+
+// In a sticky folder anyone may write in, another user's link is not
+// followed: record refuses it with its one line and writes nothing. The
+// user's own link there is followed. Needs root to plant the link and to
+// run the user as nobody.
+TEST(Record, AnotherUsersLinkInASharedFolderIsRefused) {
+    const char* const setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to plant another user's link";
+    TempFolder folder;
+    ASSERT_EQ(0, chmod(folder.path.c_str(), 0755));
+    ASSERT_TRUE(folder.write("in.raw", random_bytes(2000, 16)));
+    ASSERT_EQ(0, mkdir(folder.file("victim").c_str(), 0777));
+    ASSERT_EQ(0, chmod(folder.file("victim").c_str(), 0777));
+    ASSERT_TRUE(folder.write("victim/target.wav", mono_8bit(500)));
+    ASSERT_EQ(0, chown(folder.file("victim/target.wav").c_str(), 65534, 65534));
+    ASSERT_EQ(0, mkdir(folder.file("shared").c_str(), 0777));
+    ASSERT_EQ(0, chmod(folder.file("shared").c_str(), 01777));
+    const struct {
+        const char* link;
+        uid_t owner;
+        bool followed;
+    } cases[] = {{"planted.wav", 65533, false}, {"mine.wav", 65534, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::string link = folder.file(std::string("shared/") + c.link);
+        ASSERT_EQ(0, symlink("../victim/target.wav", link.c_str()));
+        ASSERT_EQ(0, lchown(link.c_str(), c.owner, c.owner));
+        SoundChild record;
+        ASSERT_TRUE(record.start(
+            folder.path, setpriv,
+            {"--reuid=65534", "--regid=65534", "--clear-groups", SONOLYX_BINARY_DIR "/sound/record",
+             std::string("shared/") + c.link, "/R:8 /S:11025 /Q"},
+            disk_capture(folder)));
+        if (c.followed) {
+            usleep(500000);  // at 11025 bytes a second, the 2000 bytes are in by now
+            kill(record.pid, SIGINT);
+            EXPECT_EQ(0, record.wait(3000)) << file_bytes(record.err_file);
+            EXPECT_TRUE(random_bytes(2000, 16) ==
+                        file_bytes(folder.file("victim/target.wav")).substr(44, 2000));
+        } else {
+            EXPECT_EQ(1, record.wait(5000));
+            EXPECT_EQ(std::vector<std::string>{"record: shared/planted.wav: another user's link "
+                                               "in a shared folder: not followed"},
+                      own_lines(file_bytes(record.err_file)));
+            EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("victim/target.wav")));
+        }
+        ASSERT_EQ(0, unlink(link.c_str()));
+        EXPECT_EQ(std::set<std::string>{}, names_in(folder.file("shared")));
+    }
+}
+
+// A helper whose audio device does not let go (the disk driver told to wait
+// a minute for each block) still ends soon after SIGTERM, with one line
+// saying so, and leaves an old file as it was.
+TEST(Play, StuckInTheAudioLayerTheyStillEndOnSigterm) {
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"play", {"long.wav", "/Q"}},
+        {"record", {"old.wav", "/R:8 /S:11025 /Q"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempFolder folder;
+        ASSERT_TRUE(folder.write("long.wav", long_file()));
+        ASSERT_TRUE(folder.write("in.raw", random_bytes(100000, 17)));
+        ASSERT_TRUE(folder.write("old.wav", mono_8bit(500)));
+        SoundChild child;
+        ASSERT_TRUE(child.start(
+            folder.path, c.program, c.arguments,
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.file("out.raw"),
+             "SDL_DISKAUDIOFILEIN=" + folder.file("in.raw"), "SDL_DISKAUDIODELAY=60000"}));
+        usleep(500000);
+        kill(child.pid, SIGTERM);
+        EXPECT_EQ(1, child.wait(STOP_DEADLINE_MS + 2000)) << "still running";
+        EXPECT_EQ(std::vector<std::string>{std::string(c.program) +
+                                           ": stopped at once: the audio device did not let go "
+                                           "within 2 seconds"},
+                  own_lines(file_bytes(child.err_file)));
+        EXPECT_TRUE(mono_8bit(500) == file_bytes(folder.file("old.wav")));
+    }
 }
 
 }  // namespace

@@ -282,6 +282,43 @@ TEST_F(TextWindowTest, ArrowsAndTrackScroll) {
     }
 }
 
+TEST_F(TextWindowTest, TheWheelScrollsByLines) {
+    // 50 lines "abc\n": line n starts at character 4n; 14 lines to a page.
+    append_lines("abc\n", 50);
+    const struct {
+        const char* name;
+        int top_before, lines, top_after, page_end;
+    } cases[] = {
+        {"three lines on", 0, 3, 12, 68},
+        {"three lines back", 24, -3, 12, 68},
+        {"back at the oldest line stays", 4, -3, 0, 56},
+        {"on, no further than the end of the text", 188, 9, 200, 200},
+    };
+    for (const auto& c : cases) {
+        window->top_pos = c.top_before;
+        draw_text_window(window);
+        text_window_wheel(window, c.lines);
+        EXPECT_EQ(window->top_pos, c.top_after) << c.name;
+        EXPECT_EQ(window->draw_pos, c.page_end) << c.name;
+    }
+}
+
+TEST_F(TextWindowTest, AWheelNotchThroughTheMainLoopScrollsThreeLines) {
+    append_lines("abc\n", 50);
+    ASSERT_EQ(window->top_pos, 168);
+    std::string script = "move 300 300\nwheel " + std::to_string(WINDOW_X + 50) + " " +
+                         std::to_string(WINDOW_Y + 50) + " 1\nmove 100 " +
+                         std::to_string(FRAME_Y + 10) +
+                         "\ndown middle\nup middle\nmove 1 1\nmove 2 2\n";
+    std::string error;
+    ASSERT_TRUE(script_load(script, &error)) << error;
+    {
+        ScriptGuard guard;
+        main_loop(frame);
+    }
+    EXPECT_EQ(window->top_pos, 156);
+}
+
 TEST_F(TextWindowTest, TheTrackPointsIntoAWrappedRing) {
     // 230 lines of 7 characters through a ring of 1001: the oldest kept
     // character is number 610. The middle of the track points 500 further,

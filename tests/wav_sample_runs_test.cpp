@@ -1,7 +1,9 @@
 // The codec's runs of samples on every vector path against the one-sample
 // forms: decoding random bytes of each width from any byte, and encoding
 // values in and out of range, NaNs and infinities included.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -66,5 +68,26 @@ TEST_P(SampleRunsPath, EncodeStoresEachSamplesBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SampleRunsPath, VECTOR_PATHS);
+
+TEST(VectorWidth, TheEnvironmentNarrowsThePathButNeverWidensIt) {
+    int widest = VECTOR_LANES_SSE2;
+    for (int lanes : {VECTOR_LANES_AVX2, VECTOR_LANES_AVX512})
+        if (vector_lanes_available(lanes)) widest = lanes;
+    const struct {
+        const char* asked;
+        int lanes;
+    } cases[] = {
+        {nullptr, widest},
+        {"sse2", VECTOR_LANES_SSE2},
+        {"avx2", std::min(widest, (int)VECTOR_LANES_AVX2)},
+        {"avx512", widest},
+        {"AVX2", widest},
+        {"", widest},
+        {"neon", widest},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.lanes, vector_lanes_asked(c.asked)) << (c.asked ? c.asked : "unset");
+    EXPECT_EQ(vector_lanes_asked(std::getenv("SONOLYX_VECTOR")), vector_lanes());
+}
 
 }  // namespace

@@ -302,4 +302,69 @@ TEST_F(TraceTest, LongStretchesGiveTheSamePicture) {
     }
 }
 
+// A key that arrives while the workers read stops the paint part way and
+// stays queued; the next complete paint gives the whole picture.
+int probe_calls = 0;
+void key_on_first_look() {
+    if (++probe_calls == 1) host_push_key(0x1e, 'a');
+}
+
+TEST_F(TraceTest, AKeyWhileTheWorkersReadStopsThePaint) {
+    const long long samples = 4000000;
+    std::string data;
+    data.reserve(2 * samples);
+    Random r(5);
+    for (long long n = 0; n < samples; n++) data += encode(2, (int)uniform(r, 0, 65535) - 32768, 0);
+    ASSERT_TRUE(folder.write("long.wav", riff(fmt_pcm(1, 44100, 16) + chunk("data", data))));
+    std::snprintf(files_file_name->text, LABEL_SIZE, "%s", folder.file("long.wav").c_str());
+    signal_loaded = 1;
+    signal_file = identity_of_name(files_file_name->text);
+    channels = 1;
+    channel_choice = CHANNEL_MIX;
+    bytes_per_sample = 2;
+    data_offset = 44;
+    sample_count = (unsigned long)samples;
+    sampling_rate = 44100;
+    waveform_canvas->width = 600;
+    waveform_canvas->height = 300;
+    Fields f;
+    f.min_signal = -32768;
+    f.max_signal = 32767;
+    f.first = 1;
+    f.segments = (double)samples - 1;
+    wf_time_unit->value = 1;
+    show_grid = 0;
+
+    set_fields(f);
+    paint_into_canvas(paint_waveform_reference, 5, 22);
+    static Framebuffer reference;
+    reference = framebuffer;
+
+    set_worker_threads(4);
+    waveform_piece_samples = 2000;  // 2000 pieces: the key comes long before the last
+    // The key is pushed at the first look, as the workers start; on a busy
+    // machine they may still finish first now and then, so a few tries.
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; attempt++) {
+        host_input.key_count = 0;
+        probe_calls = 0;
+        waveform_meanwhile_probe = key_on_first_look;
+        set_fields(f);
+        paint_into_canvas(paint_waveform, 5, 22);
+        waveform_meanwhile_probe = nullptr;
+        stopped = waveform_samples_read_last() < samples;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_NE(0, std::memcmp(reference.pixels, framebuffer.pixels, sizeof reference.pixels));
+    EXPECT_TRUE(key_pending());  // still queued for the loop
+    host_input.key_count = 0;
+
+    set_fields(f);
+    paint_into_canvas(paint_waveform, 5, 22);
+    EXPECT_EQ(samples, waveform_samples_read_last());
+    EXPECT_EQ(0, std::memcmp(reference.pixels, framebuffer.pixels, sizeof reference.pixels));
+    set_worker_threads(0);
+    waveform_piece_samples = 1 << 18;
+}
+
 }  // namespace

@@ -326,6 +326,13 @@ static void dispatch_to_item(Widget* item) {
     } else if (event_code == EV_RIGHT_PRESS && item->menu) {
         popup_menu(item->menu);
     } else {
+        // The wheel scrolls a text window a few lines a notch.
+        if (item->kind == WK_TEXT_WINDOW &&
+            (event_code == EV_WHEEL_UP || event_code == EV_WHEEL_DOWN)) {
+            hide_pointer();
+            text_window_wheel(item,
+                              event_code == EV_WHEEL_UP ? -TEXT_WHEEL_LINES : TEXT_WHEEL_LINES);
+        }
         call_procedure(item->event_proc, item);
     }
 }

@@ -354,17 +354,33 @@ static void back_to_line_start(Widget* w, int n) {
     if (w->buffer[w->top_pos] == '\n') w->top_pos = next_pos(w, w->top_pos);
 }
 
+// One line on, but never past the end of the page shown.
+static void down_one_line(Widget* w) {
+    while (w->top_pos != w->draw_pos) {
+        char c = w->buffer[w->top_pos];
+        w->top_pos = next_pos(w, w->top_pos);
+        if (c == '\n') break;
+    }
+}
+
+void text_window_wheel(Widget* w, int lines) {
+    if (!is_text_window(w) || lines == 0) return;
+    if (held.window == w) draw_held_text();
+    for (int i = 0; i < lines; i++) {
+        down_one_line(w);
+        // The page must reach past the new top before the next line.
+        redraw_page(w);
+    }
+    for (int i = 0; i > lines; i--) back_to_line_start(w, 2);
+    if (lines < 0) redraw_page(w);
+}
+
 void text_window_press(Widget* w) {
     if (!is_text_window(w)) return;
     if (held.window == w) draw_held_text();
     if (event_x <= w->width - 11) return;
     if (event_y > w->height - ARROW_ROOM) {
-        // Down arrow: one line on, but never past the end of the page shown.
-        while (w->top_pos != w->draw_pos) {
-            char c = w->buffer[w->top_pos];
-            w->top_pos = next_pos(w, w->top_pos);
-            if (c == '\n') break;
-        }
+        down_one_line(w);
     } else {
         int lines = 2;
         if (event_y >= ARROW_ROOM) {

@@ -13,6 +13,11 @@ void text_append(Widget* window, const char* text);
 void text_replace(Widget* window, const char* text);
 // The kept text, oldest character first.
 std::string text_window_text(const Widget* window);
+// Lines a notch of the wheel scrolls a text window.
+enum { TEXT_WHEEL_LINES = 3 };
+// The wheel over the window: `lines` lines on (positive) or back
+// (negative), each as the down or up arrow moves, and the page redrawn.
+void text_window_wheel(Widget* window, int lines);
 // A left press on the window: scrolls when it is on the scroll bar.
 void text_window_press(Widget* window);
 

@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
     }
     // We stop on SIGINT, SIGTERM and SIGHUP ourselves, in order, from the
     // start.
-    watch_for_stop();
+    watch_for_stop("play");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "play: no audio: %s\n", SDL_GetError());

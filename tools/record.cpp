@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     // We stop on SIGINT, SIGTERM and SIGHUP ourselves, in order, from the
     // start; a file size limit makes a write fail rather than kill us.
     set_output_program_name("sonolyx-record");
-    watch_for_stop(remove_unfinished_output);
+    watch_for_stop("record", remove_unfinished_output);
     signal(SIGXFSZ, SIG_IGN);
     Recording recording;
     recording.target = argv[1];

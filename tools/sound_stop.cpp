@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 enum { ESC = 27 };
 
@@ -26,10 +28,12 @@ static void on_stop_signal(int) {
     stop_signal = 1;
 }
 
+// Made before any signal can come: the handler only writes it.
+static char deadline_line[128];
+
 static void on_deadline(int) {
     if (forced_end) forced_end();
-    static const char SAID[] = "stopped at once: the audio layer did not let go in time\n";
-    ssize_t ignored = write(STDERR_FILENO, SAID, sizeof SAID - 1);
+    ssize_t ignored = write(STDERR_FILENO, deadline_line, std::strlen(deadline_line));
     (void)ignored;
     _exit(EXIT_STUCK);
 }
@@ -51,8 +55,11 @@ static void read_keys_from_terminal() {
     std::atexit(restore_terminal);
 }
 
-void watch_for_stop(void (*on_forced_end)()) {
+void watch_for_stop(const char* program, void (*on_forced_end)()) {
     forced_end = on_forced_end;
+    std::snprintf(deadline_line, sizeof deadline_line,
+                  "%.40s: stopped at once: the audio device did not let go within %d seconds\n",
+                  program, (int)STOP_DEADLINE_S);
     struct sigaction action = {};
     action.sa_handler = on_deadline;
     sigfillset(&action.sa_mask);

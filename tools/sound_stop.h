@@ -7,7 +7,8 @@
 // A stop signal that the program has not acted on within STOP_DEADLINE_S
 // seconds (it is stuck in the audio layer) ends it at once: on_forced_end
 // runs first, when given, and must be async-signal-safe.
-void watch_for_stop(void (*on_forced_end)() = nullptr);
+// The forced end says so in one line that begins with program's name.
+void watch_for_stop(const char* program, void (*on_forced_end)() = nullptr);
 // True once a stop signal came or Esc was typed.
 bool stop_requested();
 // Called once the audio device is closed: what follows (writing the file

@@ -2,6 +2,8 @@
 // listing go through.
 #include "app/base/signal.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -328,6 +330,13 @@ void seek_samples(SampleStream* stream, unsigned long n) {
         std::fseek(stream->file, 0, SEEK_END);
 }
 
+// Whether the file holds at least `bytes` more bytes from its position.
+static bool holds_bytes(FILE* file, long long bytes) {
+    struct stat info;
+    long at = std::ftell(file);
+    return at >= 0 && fstat(fileno(file), &info) == 0 && (long long)info.st_size - at >= bytes;
+}
+
 // Whether the reader can take frames of the signal state's layout.
 static bool frames_supported() {
     return sample_width_supported(bytes_per_sample, sample_format) &&
@@ -339,6 +348,12 @@ int read_samples(SampleStream* stream, short* out, int count) {
     int width = bytes_per_sample, channel_total = channel_count(), choice = channel_read();
     SampleFormat format = sample_format;
     size_t frame = frame_bytes();
+    // A mono file of 16-bit PCM holds the values themselves, on a
+    // little-endian host: they are read straight into out when the file
+    // holds them all (a sample cut short would leave a byte in out).
+    if (LITTLE_ENDIAN_HOST && channel_total == 1 && width == 2 && format == SAMPLE_PCM &&
+        holds_bytes(stream->file, 2 * (long long)count))
+        return (int)std::fread(out, sizeof(short), (size_t)count, stream->file);
     int chunk = READ_CHUNK / channel_total;
     unsigned char bytes[READ_CHUNK * SIGNAL_MAX_SAMPLE_BYTES];
     int done = 0;

@@ -29,11 +29,10 @@ const char* vector_lanes_name(int lanes) {
     }
 }
 
-static int chosen_lanes() {
+int vector_lanes_asked(const char* asked) {
     int widest = VECTOR_LANES_SSE2;
     for (int lanes : {VECTOR_LANES_AVX2, VECTOR_LANES_AVX512})
         if (vector_lanes_available(lanes)) widest = lanes;
-    const char* asked = std::getenv("SONOLYX_VECTOR");
     if (!asked) return widest;
     for (int lanes : {VECTOR_LANES_SSE2, VECTOR_LANES_AVX2, VECTOR_LANES_AVX512})
         if (std::strcmp(asked, vector_lanes_name(lanes)) == 0 && lanes <= widest) return lanes;
@@ -41,6 +40,6 @@ static int chosen_lanes() {
 }
 
 int vector_lanes() {
-    static const int lanes = chosen_lanes();
+    static const int lanes = vector_lanes_asked(std::getenv("SONOLYX_VECTOR"));
     return lanes;
 }

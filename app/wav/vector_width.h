@@ -15,6 +15,9 @@ bool vector_lanes_available(int lanes);
 // named by SONOLYX_VECTOR=sse2|avx2|avx512 in the environment (a wider
 // name than the processor has, or any other value, is ignored). Read once.
 int vector_lanes();
+// The width vector_lanes takes for that value of SONOLYX_VECTOR (nullptr
+// when it is unset).
+int vector_lanes_asked(const char* asked);
 
 // The path's name: "sse2", "avx2" or "avx512" ("?" for anything else).
 const char* vector_lanes_name(int lanes);

@@ -79,14 +79,16 @@ long long end_of_column(const PlotMapping& m, bool monotonic, long long n, long 
 
 namespace {
 
+// The lowest and highest of count >= 1 values, in the values' own type so
+// that the loop becomes vector minima and maxima.
 void fold_values(const short* v, int count, int* low, int* high) {
-    int lo = *low, hi = *high;
-    for (int i = 0; i < count; i++) {
+    short lo = v[0], hi = v[0];
+    for (int i = 1; i < count; i++) {
         lo = v[i] < lo ? v[i] : lo;
         hi = v[i] > hi ? v[i] : hi;
     }
-    *low = lo;
-    *high = hi;
+    if (lo < *low) *low = lo;
+    if (hi > *high) *high = hi;
 }
 
 void fold_rows(const PlotMapping& m, const short* v, int count, int* low, int* high) {

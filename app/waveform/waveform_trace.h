@@ -27,6 +27,9 @@ enum { WAVEFORM_BLOCK = 16384 };
 // reads the stretch in pieces of this many samples on the workers; tests
 // make it small.
 extern long long waveform_piece_samples;
+// Called on the painting thread each time it looks at the workers' progress
+// (tests: a key that arrives while the workers read).
+extern void (*waveform_meanwhile_probe)();
 // Samples the last trace read from the file, over all threads: each sample
 // of the stretch that the file holds, once.
 long long waveform_samples_read_last();

@@ -26,6 +26,7 @@
 #include "toolkit/events.h"
 
 long long waveform_piece_samples = 1 << 18;
+void (*waveform_meanwhile_probe)() = nullptr;
 
 namespace {
 
@@ -205,6 +206,7 @@ void trace_columns_in_threads(SampleStream* stream, const Trace& trace, ColumnDr
         // This thread draws what is done and looks for a key meanwhile;
         // looking for a key also shows the screen when that is due.
         work.meanwhile = [&] {
+            if (waveform_meanwhile_probe) waveform_meanwhile_probe();
             joiner.take_finished(pieces);
             key = key || key_pending();
             return key;
