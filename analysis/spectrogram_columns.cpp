@@ -140,10 +140,11 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         return;
     }
 
-    // A few stretches per thread, so that threads that finish early take
-    // over the work of the others.
+    // Many stretches per thread, so that threads that finish early take
+    // over the work of the others: the rows that depend on the last bin
+    // can cost far more in some pixel columns than in others.
     const int width = v.right - v.left + 1;
-    const long grain = std::max(1, (width + 4 * threads - 1) / (4 * threads));
+    const long grain = std::max(1, (width + 16 * threads - 1) / (16 * threads));
     const long slices = (width + grain - 1) / grain;
     workers.resize((size_t)threads);
     for (int i = 0; i < threads; i++) {

@@ -159,7 +159,7 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
     if (gap_rows) w->checker.reset(setup.tables);
     w->row_colour.resize((size_t)setup.y_rows);
     bool first_done = false;
-    unsigned passed = 0;
+    unsigned passed = 0;  // passes since the start, in steps of the loop
     bool stopped = false;
     int x_open = x_hi;  // no pixel right of it is open
     // Columns from proven_from on need not paint the gap rows of the runs
@@ -226,7 +226,6 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
                     same = lo;
                 }
                 w->work.passed += (long)(c - same) + 1;
-                passed += (unsigned)(c - same);
                 c = same;
                 if (++passed % 256 == 0 && output.stop_now(output.context)) {
                     stopped = true;

@@ -101,7 +101,7 @@ struct Written {
 // in the target's folder that it has open for writing, beyond its standard
 // output and error, named or not (what it inherited from us lies
 // elsewhere). Without /proc the file can only be a named one beside the
-// target, "<name>.XXXXXX".
+// target, ".<name>.sonolyx-record-XXXXXX".
 Written being_written(pid_t pid, const std::string& target) {
     Written written;
     size_t slash = target.rfind('/');
@@ -128,8 +128,9 @@ Written being_written(pid_t pid, const std::string& target) {
         closedir(dir);
         return written;
     }
+    const std::string beside = "." + name + ".sonolyx-record-";
     for (const std::string& other : names_in(folder))
-        if (other.size() == name.size() + 7 && other.rfind(name + ".", 0) == 0 &&
+        if (other.size() == beside.size() + 6 && other.rfind(beside, 0) == 0 &&
             stat((inside + other).c_str(), &info) == 0) {
             written.found = true;
             written.size = info.st_size;
