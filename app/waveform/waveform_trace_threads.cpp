@@ -26,6 +26,7 @@
 #include "toolkit/events.h"
 
 long long waveform_piece_samples = 1 << 18;
+static const long long MOST_PIECES = 4096;
 void (*waveform_meanwhile_probe)() = nullptr;
 
 namespace {
@@ -183,8 +184,11 @@ void trace_columns_in_threads(SampleStream* stream, const Trace& trace, ColumnDr
     while (shared < (int)columns.size() && columns[(size_t)shared].end <= readable) shared++;
     const long long shared_end = shared > 0 ? columns[(size_t)shared - 1].end : first - 1;
 
+    // At most MOST_PIECES pieces, so that the paint's memory stays the same
+    // for any length of file.
     std::vector<std::unique_ptr<Piece>> pieces;
-    const long long size = std::max(1LL, waveform_piece_samples);
+    const long long size =
+        std::max({1LL, waveform_piece_samples, (shared_end - first + 1) / MOST_PIECES + 1});
     for (long long n = first; n <= shared_end; n += size) {
         pieces.push_back(std::make_unique<Piece>());
         pieces.back()->begin = n;
