@@ -550,24 +550,29 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         return (moved + 2 * TRANSFORM_ERROR * window_top * 32768 * t) * (1 + 1e-9);
     };
     // The most samples by which the column can move back with the check
-    // still deciding, for one pair of bins: doubled while it decides, then
-    // halved back.
+    // still deciding, for one pair of bins: the test is linear in the
+    // widening and the widening quadratic in the samples, so the answer is
+    // solved for, then taken down until the test itself agrees.
     auto reach_back = [&](double reach, int last, double magnitude, double error, int other) {
-        if (!decides(reach, last, magnitude, error, other, widening(1))) return 0.0;
-        double good = 1, bad = 2;
-        while (bad < 1e8 && decides(reach, last, magnitude, error, other, widening(bad))) {
-            good = bad;
-            bad *= 2;
+        const double h_last = last == 0 ? n : half, h_other = other == 0 ? n : half;
+        const double low = magnitude - error - 1e-12 * (magnitude + error);
+        const double room = low / h_other + LOG_MAGNITUDE_FLOOR -
+                            (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+        const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
+        const double extra = room / per_extra / (1 + 1e-9);
+        if (!(extra > 0)) return 0.0;
+        const double quadratic = lipschitz * 32768;
+        const double linear = (lipschitz > 0 ? lipschitz * column_abs : 65536) +
+                              2 * TRANSFORM_ERROR * window_top * 32768;
+        double t = quadratic > 0
+                       ? 2 * extra / (linear + std::sqrt(linear * linear + 4 * quadratic * extra))
+                       : extra / linear;
+        t = std::floor(std::min(t, 1e8));
+        for (int tries = 0; t >= 1 && tries < 8; tries++) {
+            if (decides(reach, last, magnitude, error, other, widening(t))) return t;
+            t = std::floor(t * 0.99);
         }
-        if (bad >= 1e8) return good;
-        while (bad - good > 1) {
-            const double mid = std::floor((good + bad) / 2);
-            if (decides(reach, last, magnitude, error, other, widening(mid)))
-                good = mid;
-            else
-                bad = mid;
-        }
-        return good;
+        return 0.0;
     };
     bool quieter = true;
     double back = 1e300;
