@@ -15,7 +15,8 @@ static constexpr int TWIDDLE_SLOTS = 1 << MAX_STAGE_EXPONENT;
 
 // The recurrence's values for every stage, made once: stage k keeps its
 // twiddle i (1 <= i < kx = 2^(k-1)) at slot kx + i, with the double-angle
-// pair c2, s2 that the stage derives from c1, s1.
+// pair c2, s2 that the stage derives from c1, s1. Slot kx itself stays
+// zero; it only feeds lanes whose results are replaced (whole_block_columns).
 struct StageTwiddles {
     double c1[TWIDDLE_SLOTS];
     double s1[TWIDDLE_SLOTS];
@@ -378,19 +379,78 @@ static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
     store_lanes(xg + k3, reverse_lanes(g3));
 }
 
+// Lane helpers for whole_block_columns: `kxv` followed by lanes L-1 .. 1
+// of `wide`; lane 0 of `special` with lanes 1 .. L-1 of `general`.
+static LANE_INLINE Pair partner_lanes(const Pair& wide, double kxv) { return Pair{kxv, wide[1]}; }
+static LANE_INLINE Quad partner_lanes(const Quad& wide, double kxv) {
+    return SHUFFLE4(wide, splat<Quad>(kxv), 4, 3, 2, 1);
+}
+static LANE_INLINE Oct partner_lanes(const Oct& wide, double kxv) {
+    return SHUFFLE8(wide, splat<Oct>(kxv), 8, 7, 6, 5, 4, 3, 2, 1);
+}
+static LANE_INLINE Pair first_lane_from(const Pair& general, const Pair& special) {
+    return Pair{special[0], general[1]};
+}
+static LANE_INLINE Quad first_lane_from(const Quad& general, const Quad& special) {
+    return SHUFFLE4(general, special, 4, 1, 2, 3);
+}
+static LANE_INLINE Oct first_lane_from(const Oct& general, const Oct& special) {
+    return SHUFFLE8(general, special, 8, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// One block with kx = L, all its columns in one group of lanes: lane i
+// (1 <= i < L) holds columns f = i and g = k1 - i as in lane_columns, and
+// lane 0 holds column 0 on the f side and column kx on the g side, whose
+// twiddle-free butterflies (and folds) replace what the twiddle formulas
+// give there (slot kx is zero). The g side is columns kx .. k1-1 of each
+// row, read and written as one vector whose lanes 1 .. L-1 are reversed.
+template <typename V, bool FOLD>
+static LANE_INLINE void whole_block_columns(double* xb, int k1) {
+    constexpr int L = LANES<V>;
+    const int kx = L;
+    V f[4], g[4], zero[4], quarter[4];
+    for (int j = 0; j < 4; j++) {
+        f[j] = load_lanes<V>(xb + j * k1);
+        g[j] = partner_lanes(load_lanes<V>(xb + kx + j * k1), xb[kx + j * k1]);
+        zero[j] = f[j];
+        quarter[j] = g[j];
+    }
+    zero_column(zero[0], zero[1], zero[2], zero[3]);
+    quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
+    twiddle_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3],
+                    load_lanes<V>(&stage_twiddles.c1[kx]), load_lanes<V>(&stage_twiddles.s1[kx]),
+                    load_lanes<V>(&stage_twiddles.c2[kx]), load_lanes<V>(&stage_twiddles.s2[kx]));
+    if (FOLD) {
+        fold_pair(zero[1], zero[3]);
+        fold_pair(quarter[0], quarter[3]);
+        fold_pair(quarter[1], quarter[2]);
+        fold_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3]);
+    }
+    for (int j = 0; j < 4; j++) {
+        g[j] = first_lane_from(g[j], quarter[j]);
+        store_lanes(xb + j * k1, first_lane_from(f[j], zero[j]));
+        store_lanes(xb + kx + j * k1, partner_lanes(g[j], g[j][0]));
+    }
+}
+
 // Merges four Hartley transforms of length k1 = 2^k into one of length
 // k4 = 4 k1 in every block of k4 values. The columns of a block (and the
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
-// Columns 1 .. kx-1 go one, then two, then four, then L at a time (kx is a
-// power of two, so the groups of L start at L).
+// With kx = L a block is one group of lanes (whole_block_columns);
+// otherwise columns 1 .. kx-1 go one, then two, then four, then L at a time
+// (kx is a power of two, so the groups of L start at L).
 template <typename V, bool FOLD>
 static LANE_INLINE void radix4_stage(double* x, int n, int k) {
     constexpr int L = LANES<V>;
     const int k1 = 1 << k;
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
+    if (kx == L) {
+        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD>(x + b, k1);
+        return;
+    }
     for (int b = 0; b < n; b += k4) {
         double* xb = x + b;
         plain_columns<FOLD>(xb, k1, kx);
@@ -425,6 +485,45 @@ static void fold_all(double* x, int n) {
 static constexpr int SMALL_TILE_BITS = 4;
 static constexpr int LARGE_TILE_BITS = 5;
 
+// Each stage of each width is a function of its own (taking no vectors),
+// so that the one running keeps a small footprint in the instruction cache.
+template <typename V>
+struct Stages;
+
+template <>
+struct Stages<Pair> {
+    static __attribute__((noinline)) void plain(double* x, int n, int k) {
+        radix4_stage<Pair, false>(x, n, k);
+    }
+    static __attribute__((noinline)) void folded(double* x, int n, int k) {
+        radix4_stage<Pair, true>(x, n, k);
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+#define AVX2_TARGET __attribute__((target("avx2")))
+#define AVX512_TARGET __attribute__((target("avx512f,avx512dq")))
+template <>
+struct Stages<Quad> {
+    static AVX2_TARGET __attribute__((noinline)) void plain(double* x, int n, int k) {
+        radix4_stage<Quad, false>(x, n, k);
+    }
+    static AVX2_TARGET __attribute__((noinline)) void folded(double* x, int n, int k) {
+        radix4_stage<Quad, true>(x, n, k);
+    }
+};
+
+template <>
+struct Stages<Oct> {
+    static AVX512_TARGET __attribute__((noinline)) void plain(double* x, int n, int k) {
+        radix4_stage<Oct, false>(x, n, k);
+    }
+    static AVX512_TARGET __attribute__((noinline)) void folded(double* x, int n, int k) {
+        radix4_stage<Oct, true>(x, n, k);
+    }
+};
+#endif
+
 template <typename V>
 static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
     const bool odd = (__builtin_ctz(static_cast<unsigned>(n)) & 1) != 0;
@@ -445,11 +544,11 @@ static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
         bit_reverse_and_first_pass<V, true, LARGE_TILE_BITS>(values, n);
         k = 5;
     }
-    for (; (4 << k) < n; k += 2) radix4_stage<V, false>(values, n, k);
+    for (; (4 << k) < n; k += 2) Stages<V>::plain(values, n, k);
     if (fold) {
-        radix4_stage<V, true>(values, n, k);
+        Stages<V>::folded(values, n, k);
     } else {
-        radix4_stage<V, false>(values, n, k);
+        Stages<V>::plain(values, n, k);
     }
 }
 
@@ -459,13 +558,11 @@ static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
 // how many columns go at once.
 #if defined(__x86_64__) || defined(__i386__)
 #define WIDE_LANES 1
-__attribute__((target("avx2"))) static void tiled_transform_quads(double* values, int n,
-                                                                  bool fold) {
+AVX2_TARGET static void tiled_transform_quads(double* values, int n, bool fold) {
     tiled_transform<Quad>(values, n, fold);
 }
 
-__attribute__((target("avx512f,avx512dq"))) static void tiled_transform_octs(double* values, int n,
-                                                                             bool fold) {
+AVX512_TARGET static void tiled_transform_octs(double* values, int n, bool fold) {
     tiled_transform<Oct>(values, n, fold);
 }
 #else
