@@ -10,6 +10,7 @@ static const char* const GENERAL =
     "  left button\tpress buttons, edit fields, move or resize windows\n"
     "  drop a WAV file\ton the window: it is read, as with Read\n"
     "  the wheel\tscrolls this help and the Messages window 3 lines a notch\n"
+    "  G over a plot\tgrid lines on or off (all plots)\n"
     "\n";
 
 static const char* const WAVEFORM =
@@ -17,7 +18,7 @@ static const char* const WAVEFORM =
     "  Space\tthe sample (or time) and the value under the pointer\n"
     "  A, R\thalve or double the stretch shown\n"
     "  < > (or , .)\tmove the stretch back or on by a quarter\n"
-    "  + -\thalve or double the amplitude range, from its top\n"
+    "  + -\thalve or double the amplitude range, keeping its bottom\n"
     "  Up, Down\tmove the amplitude range\n"
     "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
@@ -35,7 +36,7 @@ static const char* const SPECTROGRAM =
     "  Space\tthe time and frequency under the pointer\n"
     "  A, R\thalve or double the stretch shown\n"
     "  < > (or , .)\tmove the stretch back or on by a quarter\n"
-    "  + -\thalve or double the frequency range, from its bottom\n"
+    "  + -\thalve or double the frequency range, keeping its bottom\n"
     "  Up, Down\tmove the frequency range by a quarter\n"
     "  C\tthe mix of the channels, then each channel in turn\n"
     "  S, middle button\tthe spectrum of the block under the pointer\n"
@@ -66,8 +67,6 @@ static const char* const SPECTRUM =
     "  Backspace\tthe view before the last change\n"
     "\n";
 
-static const char* const GRID = "  G\tgrid lines on or off (all plots)\n\n";
-
 static const char* const FILES =
     "Files window\n"
     "  File name\tthe current file; click, type, Enter\n"
@@ -77,6 +76,7 @@ static const char* const FILES =
     "  Mask\tthe names listed below, such as ../sounds/*.wav\n"
     "  the list\tclick a name to put it into File name;\n"
     "  \tthe wheel, PgUp and PgDn scroll a long list\n"
+    "\n"
     "Messages window\n"
     "  W\twrite its text as messages-NNNN.txt\n"
     "\n";
@@ -87,16 +87,16 @@ static const char* const WHERE =
     "  Sonolyx was started in, or the folder of a file given on its command\n"
     "  line. Mask lists other folders, such as ../sounds/*.wav.\n"
     "  Saved screens and written numbers go into the current folder.\n"
-    "  The palette sonolyx.xpl: the current folder, else the installed data\n"
-    "  folder. Play and Record: the programs in the folder SOUND names, else\n"
-    "  the installed ones.\n";
+    "  The filter file, the filter's output and the palette sonolyx.xpl are\n"
+    "  taken in the folder Sonolyx was started in; without a filter file or\n"
+    "  palette there, the installed ones. Play and Record: the programs in\n"
+    "  the folder SOUND names, else the installed ones.\n";
 
 std::string help_text(HelpPlot plot) {
     std::string text = GENERAL;
     if (plot == HELP_ALL_PLOTS || plot == HELP_WAVEFORM) text += WAVEFORM;
     if (plot == HELP_ALL_PLOTS || plot == HELP_SPECTROGRAM) text += SPECTROGRAM;
     if (plot == HELP_ALL_PLOTS || plot == HELP_SPECTRUM) text += SPECTRUM;
-    text += GRID;
     text += FILES;
     text += WHERE;
     return text;

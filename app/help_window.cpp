@@ -8,17 +8,31 @@
 #include "app/base/windows.h"
 #include "app/help_text.h"
 #include "platform/graphics.h"
+#include "toolkit/events.h"
 #include "toolkit/frames.h"
 #include "toolkit/text_window.h"
 
 Widget* help_frame;
 Widget* help_text_window;
 
+// Without a mouse Esc is the middle button, which closes the window under
+// the pointer: the pointer goes onto the Help window's title bar while it is
+// open, and back where it was when it closes.
+static bool pointer_moved;
+static int pointer_home_x, pointer_home_y;
+
+static void help_closed(Widget*) {
+    if (!pointer_moved) return;
+    pointer_moved = false;
+    move_pointer(pointer_home_x, pointer_home_y);
+}
+
 enum { HELP_X = 40, HELP_Y = 24, HELP_WIDTH = 559, HELP_HEIGHT = 431, HELP_TEXT_KEPT = 8000 };
 
 void create_help_window() {
     help_frame = create_widget(nullptr, WK_FRAME, ATTR_LABEL, "Help", ATTR_X, HELP_X, ATTR_Y,
-                               HELP_Y, ATTR_WIDTH, HELP_WIDTH, ATTR_HEIGHT, HELP_HEIGHT, 0);
+                               HELP_Y, ATTR_WIDTH, HELP_WIDTH, ATTR_HEIGHT, HELP_HEIGHT,
+                               ATTR_NOTIFY_PROC, help_closed, 0);
     // The capacity is read when a text window is created; the Messages
     // window keeps its own.
     int kept = style.text_window_capacity;
@@ -79,7 +93,13 @@ void show_help(Widget* under_pointer) {
     HelpPlot plot = plot_of(under_pointer);
     std::strcpy(help_frame->label, title_of(plot));
     text_replace(help_text_window, align_effects(help_text(plot)).c_str());
+    pointer_moved = keyboard_pointer_mode();
+    pointer_home_x = pointer_x;
+    pointer_home_y = pointer_y;
+    // The frame itself as its default item: the pointer to its title bar.
+    help_frame->default_item = pointer_moved ? help_frame : nullptr;
     open_frame(help_frame);
+    if (!help_frame->is_open) pointer_moved = false;
 }
 
 void close_help() {

@@ -76,7 +76,8 @@ int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
 // Starts path with argv (argv[0] its name, null-terminated), never through a
 // shell, in its own process group with default signal handling, and waits.
 // Esc in the window interrupts it. Returns its exit status, or -1 when it
-// could not be started (or was ended by a signal).
+// could not be started or was ended by a signal; a program that Esc's
+// interrupt ended has stopped as asked, and gives 0.
 // The program never outlives us: it gets SIGTERM when we end, however we
 // end.
 int run_program(const char* path, const char* const argv[]);

@@ -224,6 +224,13 @@ int run_program(const char* path, const char* const argv[]) {
     std::memcpy(host_input.keys, saved.keys, sizeof saved.keys);
     host_input.key_head = saved.key_head;
     host_input.key_count = saved.key_count;
-    if (status == -1 || !WIFEXITED(status)) return -1;
+    if (status == -1) return -1;
+    // Ended by the interrupt that Esc sent: stopped as asked, even when the
+    // program had not yet set up its own handling of it.
+    if (signals_sent >= 1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) {
+        last_error[0] = '\0';
+        return 0;
+    }
+    if (!WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }

@@ -70,4 +70,48 @@ TEST(CsvSession, WOverEachPlotAndTheMessagesWindow) {
     EXPECT_NE(std::string::npos, said.find(text.substr(text.size() > 200 ? text.size() - 200 : 0)));
 }
 
+// A file that can't be written whole (here past a file size limit, as on a
+// full disk) is removed, and the Messages window says why.
+TEST(CsvSession, AFileThatCantBeWrittenWholeIsRemovedAndReported) {
+    const struct {
+        const char* what;
+        int limit_kib;
+        const char* steps;
+        const char* said;
+        const char* file;
+    } cases[] = {
+        {"the waveform's samples", 32, "move 300 100\nkey W\n",
+         "Cannot write waveform-0001.csv: File too large; the file is removed\n",
+         "waveform-0001.csv"},
+        {"the screen", 2, "key Ctrl+S\nshift off\n",
+         "Cannot write sonolyx-0001.png: File too large; the file is removed\n",
+         "sonolyx-0001.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_EQ(
+            0, std::system(
+                   ("cd '" + folder.path + "' && '" SONOLYX_BINARY_DIR "/make-samples'").c_str()));
+        ASSERT_TRUE(folder.write("session.txt",
+                                 std::string("click 23 43\nclick 20 127\n") + c.steps + "quit\n"));
+        // Past the limit a write fails with EFBIG once SIGXFSZ is ignored.
+        std::string command = "cd '" + folder.path + "' && trap '' XFSZ && ulimit -f " +
+                              std::to_string(2 * c.limit_kib) +
+                              " && timeout 30 '" SONOLYX_BINARY_DIR "/sonolyx-script' session.txt";
+        std::string said;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(nullptr, pipe);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, n);
+        EXPECT_EQ(0, pclose(pipe));
+        EXPECT_NE(std::string::npos, said.find(c.said)) << after_banner(said);
+        EXPECT_EQ(std::string::npos, said.find(" written to ")) << "a failure reported as success";
+        EXPECT_EQ(std::string::npos, said.find("Screen saved")) << "a failure reported as success";
+        std::string left;
+        EXPECT_FALSE(folder.read(c.file, &left)) << "the cut file is still there";
+    }
+}
+
 }  // namespace

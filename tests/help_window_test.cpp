@@ -56,6 +56,25 @@ TEST(HelpWindow, ClosingPutsBackTheScreenByteForByte) {
     }
 }
 
+// Without a mouse Esc is the middle button: it closes the Help window,
+// which the pointer is moved onto, and the pointer goes back.
+TEST(HelpWindow, WithoutAMouseEscClosesItToo) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("session.txt",
+                             "shift off\nshot before.png\nkey F1\nshift off\nshot help.png\n"
+                             "key Esc\nshift off\nshift off\nshot after.png\nquit\n"));
+    std::string command = "cd '" + folder.path +
+                          "' && timeout 30 '" SONOLYX_BINARY_DIR
+                          "/sonolyx-script' --no-mouse session.txt > /dev/null";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    std::string before, help, after;
+    ASSERT_TRUE(folder.read("before.png", &before));
+    ASSERT_TRUE(folder.read("help.png", &help));
+    ASSERT_TRUE(folder.read("after.png", &after));
+    EXPECT_NE(before, help) << "no Help window was shown";
+    EXPECT_TRUE(before == after) << "the screen was not put back as it was";
+}
+
 struct TextCase {
     HelpPlot plot;
     bool waveform, spectrogram, spectrum;

@@ -45,12 +45,15 @@ TEST(RunProgram, KeysWaitingBeforeAreKept) {
 }
 
 // A scripted Esc while the program runs interrupts it; the keys before it
-// are dropped and the step after it waits for the program's end.
+// are dropped and the step after it waits for the program's end. A program
+// that the interrupt ends (as one that has not yet set up its handling of it
+// does) has stopped as asked: that is no error.
 TEST(RunProgram, EscInterruptsTheProgram) {
     std::string error;
     ASSERT_TRUE(script_load("type x\nkey Esc\nmove 1 2\n", &error)) << error;
     const char* argv[] = {"sleep", "30", nullptr};
-    EXPECT_EQ(-1, run_program("/bin/sleep", argv));
+    EXPECT_EQ(0, run_program("/bin/sleep", argv));
+    EXPECT_STREQ("", last_program_error());
     EXPECT_EQ(1, script_steps_left());
     EXPECT_EQ(0, host_input.key_count);
 }

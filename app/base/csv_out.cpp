@@ -1,5 +1,7 @@
 #include "app/base/csv_out.h"
 
+#include <errno.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,7 +14,10 @@ bool csv_create(CsvOut* out, const char* stem, const char* header) {
     *out = CsvOut{};
     out->file = create_numbered_file(stem, "csv", &out->name);
     if (!out->file) return false;
-    if (std::fputs(header, out->file) < 0 || std::fputc('\n', out->file) == EOF) out->failed = true;
+    if (std::fputs(header, out->file) < 0 || std::fputc('\n', out->file) == EOF) {
+        out->failed = true;
+        out->error = errno;
+    }
     return true;
 }
 
@@ -33,10 +38,12 @@ void csv_row(CsvOut* out, const double* values, int count) {
         line += csv_number(values[i]);
     }
     line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), out->file) != line.size())
+    if (std::fwrite(line.data(), 1, line.size(), out->file) != line.size()) {
         out->failed = true;
-    else
+        out->error = errno;
+    } else {
         out->rows++;
+    }
 }
 
 static const std::chrono::milliseconds PROGRESS_DELAY(250);
@@ -64,6 +71,8 @@ bool csv_progress(CsvOut* out, Widget* frame, double done, double total) {
 bool csv_finish(CsvOut* out) {
     if (out->frame && out->percent_shown >= 0) set_label(out->frame, out->title);
     if (!out->file) return false;
+    // The reason of the first failure, whatever ran since.
+    if (out->failed) errno = out->error;
     bool complete = finish_numbered_file(out->file, out->name, !out->failed);
     out->file = nullptr;
     return complete;

@@ -14,6 +14,7 @@ struct CsvOut {
     std::string name;
     long long rows = 0;  // data rows written, the header not counted
     bool failed = false;
+    int error = 0;  // errno of the first failed write
     // A long file shows how far it is in the title of the plot's window.
     Widget* frame = nullptr;
     std::chrono::steady_clock::time_point start;
