@@ -557,8 +557,9 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // s = W^(n/2), exactly
     //   Y(p - t) = W^t Y(p) + 4 / n (t W^t (M0 - s M0') + sum over i < t of
     //              i (x[p - t + i] - 2 s x[p - t + n/2 + i] + x[p - t + n + i]) W^i),
-    // so it moves by at most 4 / n (t |M0 - s M0'| + 2 32768 t^2): for
-    // noise far less than the weights' slope times the samples' magnitudes.
+    // for t up to n / 2, so it moves by at most 4 / n (t |M0 - s M0'| +
+    // 2 32768 t^2): for noise far less than the weights' slope times the
+    // samples' magnitudes.
     auto halves_apart = [&](int bin) {
         const Sum& sum = *find(bin);
         const double sign = (bin & 1) ? -1 : 1;
@@ -568,6 +569,24 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
                8 * EPS *
                    (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0]) + std::fabs(sum.re[1][0]) +
                     std::fabs(sum.im[1][0]));
+    };
+    // The raised cosine moves less too: its weights' steps are
+    // cos(2 pi (j - 1) / n) - cos(2 pi j / n), which turn a step of the
+    // column into the plain sums of bins k - 1 and k + 1 times
+    // (e^(-+j theta) - 1) / 2, theta = 2 pi / n, plus a sample at either
+    // end; with those sums moving by at most 65536 per sample, t samples
+    // move the bin by at most theta / 2 (|S(k-1)| + |S(k+1)|) t
+    // + theta 32768 t^2 + (theta 65536 + 16384 theta^2) t.
+    auto neighbours = [&](int bin) {
+        const unsigned mask = (unsigned)(n - 1);
+        double total = 0;
+        for (int b : {bin - 1, bin + 1}) {
+            const Sum& sum = *find((int)((unsigned)b & mask));
+            total += std::sqrt(sum.re[0][0] * sum.re[0][0] + sum.im[0][0] * sum.im[0][0]) +
+                     sum.error[0][0] +
+                     8 * EPS * (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0]));
+        }
+        return total;
     };
     // The most samples by which the column can move back with the check
     // still deciding, for one pair of bins: the test is linear in the
@@ -597,7 +616,13 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
             lipschitz > 0 ? solve(lipschitz * 32768, lipschitz * column_abs) : solve(0, 65536);
         if (window == WINDOW_TRIANG) {
             const double apart = std::max(halves_apart(last), halves_apart(other));
-            t = std::max(t, solve(4.0 / n * 2 * 32768, 4.0 / n * apart));
+            // The identity holds for moves of up to half a column.
+            t = std::max(t, std::min((double)length, solve(4.0 / n * 2 * 32768, 4.0 / n * apart)));
+        } else if (window == WINDOW_RAISED_COS) {
+            const double theta = TWO_PI / n * (1 + 4 * EPS);
+            const double beside = std::max(neighbours(last), neighbours(other));
+            t = std::max(t, solve(theta * 32768,
+                                  theta / 2 * beside + theta * 65536 + 16384 * theta * theta));
         }
         return t;
     };
