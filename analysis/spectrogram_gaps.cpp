@@ -550,8 +550,8 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // A widening a t^2 + b t, with the plain loop's own error growing
     // with the samples' magnitudes on top.
     const double growth_error = 2 * TRANSFORM_ERROR * window_top * 32768;
-    auto widening = [&](double t, double quadratic, double linear) {
-        return (quadratic * t * t + (linear + growth_error) * t) * (1 + 1e-9);
+    auto widening = [&](double t, double quadratic, double linear, double cubic) {
+        return ((cubic * t + quadratic) * t * t + (linear + growth_error) * t) * (1 + 1e-9);
     };
     // The triangle moves less: with its halves' plain sums M0 and M0' and
     // s = W^(n/2), exactly
@@ -588,6 +588,20 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         }
         return total;
     };
+    // The parabola c i (n - i), c = 4 / (n^2 mean), steps by c (n + 1 - 2i):
+    // a step of the column moves the bin by c B + 2 c n 32768 at most, with
+    // B = (n + 1) M0 - 2 M1 of the moment sums, and B itself moves by
+    // 2 |M0| + 2 n 32768 a step while M0 moves by 65536; so t samples move
+    // the bin by at most c (t |B| + (2 |M0| + 65536 n) t^2 + 65536 t^3)
+    // + 65536 c n t.
+    auto moment_pair = [&](const Sum& sum, double weight) {
+        const double re = weight * sum.re[0][0] - 2 * sum.re[0][1];
+        const double im = weight * sum.im[0][0] - 2 * sum.im[0][1];
+        return std::sqrt(re * re + im * im) + weight * sum.error[0][0] + 2 * sum.error[0][1] +
+               8 * EPS *
+                   (weight * (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0])) +
+                    2 * (std::fabs(sum.re[0][1]) + std::fabs(sum.im[0][1])));
+    };
     // The most samples by which the column can move back with the check
     // still deciding, for one pair of bins: the test is linear in the
     // widening and the widening quadratic in the samples, so the answer is
@@ -600,15 +614,18 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
         const double extra = room / per_extra / (1 + 1e-9);
         if (!(extra > 0)) return 0.0;
-        auto solve = [&](double quadratic, double linear) {
+        // Solved without the cubic term, then taken down (faster when a
+        // cubic term is there) until the test agrees.
+        auto solve = [&](double quadratic, double linear, double cubic = 0) {
             const double b = linear + growth_error;
             double t = quadratic > 0 ? 2 * extra / (b + std::sqrt(b * b + 4 * quadratic * extra))
                                      : extra / b;
             t = std::floor(std::min(t, 1e8));
-            for (int tries = 0; t >= 1 && tries < 8; tries++) {
-                if (decides(reach, last, magnitude, error, other, widening(t, quadratic, linear)))
+            for (int tries = 0; t >= 1 && tries < 24; tries++) {
+                if (decides(reach, last, magnitude, error, other,
+                            widening(t, quadratic, linear, cubic)))
                     return t;
-                t = std::floor(t * 0.99);
+                t = std::floor(t * (cubic > 0 ? 0.8 : 0.99));
             }
             return 0.0;
         };
@@ -623,6 +640,19 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
             const double beside = std::max(neighbours(last), neighbours(other));
             t = std::max(t, solve(theta * 32768,
                                   theta / 2 * beside + theta * 65536 + 16384 * theta * theta));
+        } else if (window == WINDOW_PARAB && window_mean > 0) {
+            const double c = 4.0 / ((double)n * n * window_mean) * (1 + 4 * EPS), nn = n;
+            double first = 0, plain = 0;
+            for (int bin : {last, other}) {
+                const Sum& sum = *find(bin);
+                first = std::max(first, moment_pair(sum, nn + 1));
+                plain = std::max(
+                    plain, std::sqrt(sum.re[0][0] * sum.re[0][0] + sum.im[0][0] * sum.im[0][0]) +
+                               sum.error[0][0] +
+                               8 * EPS * (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0])));
+            }
+            t = std::max(
+                t, solve(c * (2 * plain + 65536 * nn), c * first + 65536 * c * nn, c * 65536));
         }
         return t;
     };
