@@ -486,6 +486,8 @@ void GapChecker::windowed(int bin, double* re, double* im, double* error) const 
 }
 
 bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vector<GapRun*>& runs) {
+    // Whatever is proven below holds for this column alone unless said.
+    quiet_back = 0;
     // Silence transforms to exact zeros: every bin is as loud as the last.
     if (samples.abs_sum == 0) return true;
     // A parabola without a normaliser weights every sample 0.
@@ -538,16 +540,67 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // earlier: sum over the samples of both columns of |x| |w(j + t) - w(j)|,
     // with w 0 outside the column. The triangle, the parabola and the
     // raised cosine are 0 at both ends and change by at most lipschitz per
-    // sample; the rectangle changes by 1 at the t samples at either end.
-    // The plain loop's own error grows with the samples' magnitudes.
+    // sample (a widening of lipschitz t (the column's magnitudes + 32768 t));
+    // the rectangle changes by 1 at the t samples at either end (65536 t).
     const double lipschitz = window == WINDOW_TRIANG       ? 4.0 / n
                              : window == WINDOW_PARAB      ? 4.0 / (n * window_mean)
                              : window == WINDOW_RAISED_COS ? TWO_PI / n
                                                            : 0;
     const double column_abs = (double)samples.abs_sum;
-    auto widening = [&](double t) {
-        const double moved = lipschitz > 0 ? lipschitz * t * (column_abs + 32768 * t) : 65536 * t;
-        return (moved + 2 * TRANSFORM_ERROR * window_top * 32768 * t) * (1 + 1e-9);
+    // A widening a t^2 + b t, with the plain loop's own error growing
+    // with the samples' magnitudes on top.
+    const double growth_error = 2 * TRANSFORM_ERROR * window_top * 32768;
+    auto widening = [&](double t, double quadratic, double linear, double cubic) {
+        return ((cubic * t + quadratic) * t * t + (linear + growth_error) * t) * (1 + 1e-9);
+    };
+    // The triangle moves less: with its halves' plain sums M0 and M0' and
+    // s = W^(n/2), exactly
+    //   Y(p - t) = W^t Y(p) + 4 / n (t W^t (M0 - s M0') + sum over i < t of
+    //              i (x[p - t + i] - 2 s x[p - t + n/2 + i] + x[p - t + n + i]) W^i),
+    // for t up to n / 2, so it moves by at most 4 / n (t |M0 - s M0'| +
+    // 2 32768 t^2): for noise far less than the weights' slope times the
+    // samples' magnitudes.
+    auto halves_apart = [&](int bin) {
+        const Sum& sum = *find(bin);
+        const double sign = (bin & 1) ? -1 : 1;
+        const double re = sum.re[0][0] - sign * sum.re[1][0];
+        const double im = sum.im[0][0] - sign * sum.im[1][0];
+        return std::sqrt(re * re + im * im) + sum.error[0][0] + sum.error[1][0] +
+               8 * EPS *
+                   (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0]) + std::fabs(sum.re[1][0]) +
+                    std::fabs(sum.im[1][0]));
+    };
+    // The raised cosine moves less too: its weights' steps are
+    // cos(2 pi (j - 1) / n) - cos(2 pi j / n), which turn a step of the
+    // column into the plain sums of bins k - 1 and k + 1 times
+    // (e^(-+j theta) - 1) / 2, theta = 2 pi / n, plus a sample at either
+    // end; with those sums moving by at most 65536 per sample, t samples
+    // move the bin by at most theta / 2 (|S(k-1)| + |S(k+1)|) t
+    // + theta 32768 t^2 + (theta 65536 + 16384 theta^2) t.
+    auto neighbours = [&](int bin) {
+        const unsigned mask = (unsigned)(n - 1);
+        double total = 0;
+        for (int b : {bin - 1, bin + 1}) {
+            const Sum& sum = *find((int)((unsigned)b & mask));
+            total += std::sqrt(sum.re[0][0] * sum.re[0][0] + sum.im[0][0] * sum.im[0][0]) +
+                     sum.error[0][0] +
+                     8 * EPS * (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0]));
+        }
+        return total;
+    };
+    // The parabola c i (n - i), c = 4 / (n^2 mean), steps by c (n + 1 - 2i):
+    // a step of the column moves the bin by c B + 2 c n 32768 at most, with
+    // B = (n + 1) M0 - 2 M1 of the moment sums, and B itself moves by
+    // 2 |M0| + 2 n 32768 a step while M0 moves by 65536; so t samples move
+    // the bin by at most c (t |B| + (2 |M0| + 65536 n) t^2 + 65536 t^3)
+    // + 65536 c n t.
+    auto moment_pair = [&](const Sum& sum, double weight) {
+        const double re = weight * sum.re[0][0] - 2 * sum.re[0][1];
+        const double im = weight * sum.im[0][0] - 2 * sum.im[0][1];
+        return std::sqrt(re * re + im * im) + weight * sum.error[0][0] + 2 * sum.error[0][1] +
+               8 * EPS *
+                   (weight * (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0])) +
+                    2 * (std::fabs(sum.re[0][1]) + std::fabs(sum.im[0][1])));
     };
     // The most samples by which the column can move back with the check
     // still deciding, for one pair of bins: the test is linear in the
@@ -561,18 +614,47 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
         const double extra = room / per_extra / (1 + 1e-9);
         if (!(extra > 0)) return 0.0;
-        const double quadratic = lipschitz * 32768;
-        const double linear = (lipschitz > 0 ? lipschitz * column_abs : 65536) +
-                              2 * TRANSFORM_ERROR * window_top * 32768;
-        double t = quadratic > 0
-                       ? 2 * extra / (linear + std::sqrt(linear * linear + 4 * quadratic * extra))
-                       : extra / linear;
-        t = std::floor(std::min(t, 1e8));
-        for (int tries = 0; t >= 1 && tries < 8; tries++) {
-            if (decides(reach, last, magnitude, error, other, widening(t))) return t;
-            t = std::floor(t * 0.99);
+        // Solved without the cubic term, then taken down (faster when a
+        // cubic term is there) until the test agrees.
+        auto solve = [&](double quadratic, double linear, double cubic = 0) {
+            const double b = linear + growth_error;
+            double t = quadratic > 0 ? 2 * extra / (b + std::sqrt(b * b + 4 * quadratic * extra))
+                                     : extra / b;
+            t = std::floor(std::min(t, 1e8));
+            for (int tries = 0; t >= 1 && tries < 24; tries++) {
+                if (decides(reach, last, magnitude, error, other,
+                            widening(t, quadratic, linear, cubic)))
+                    return t;
+                t = std::floor(t * (cubic > 0 ? 0.8 : 0.99));
+            }
+            return 0.0;
+        };
+        double t =
+            lipschitz > 0 ? solve(lipschitz * 32768, lipschitz * column_abs) : solve(0, 65536);
+        if (window == WINDOW_TRIANG) {
+            const double apart = std::max(halves_apart(last), halves_apart(other));
+            // The identity holds for moves of up to half a column.
+            t = std::max(t, std::min((double)length, solve(4.0 / n * 2 * 32768, 4.0 / n * apart)));
+        } else if (window == WINDOW_RAISED_COS) {
+            const double theta = TWO_PI / n * (1 + 4 * EPS);
+            const double beside = std::max(neighbours(last), neighbours(other));
+            t = std::max(t, solve(theta * 32768,
+                                  theta / 2 * beside + theta * 65536 + 16384 * theta * theta));
+        } else if (window == WINDOW_PARAB && window_mean > 0) {
+            const double c = 4.0 / ((double)n * n * window_mean) * (1 + 4 * EPS), nn = n;
+            double first = 0, plain = 0;
+            for (int bin : {last, other}) {
+                const Sum& sum = *find(bin);
+                first = std::max(first, moment_pair(sum, nn + 1));
+                plain = std::max(
+                    plain, std::sqrt(sum.re[0][0] * sum.re[0][0] + sum.im[0][0] * sum.im[0][0]) +
+                               sum.error[0][0] +
+                               8 * EPS * (std::fabs(sum.re[0][0]) + std::fabs(sum.im[0][0])));
+            }
+            t = std::max(
+                t, solve(c * (2 * plain + 65536 * nn), c * first + 65536 * c * nn, c * 65536));
         }
-        return 0.0;
+        return t;
     };
     bool quieter = true;
     double back = 1e300;
