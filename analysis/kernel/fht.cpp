@@ -398,38 +398,56 @@ static LANE_INLINE Oct first_lane_from(const Oct& general, const Oct& special) {
     return SHUFFLE8(general, special, 8, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// One block with kx = L, all its columns in one group of lanes: lane i
-// (1 <= i < L) holds columns f = i and g = k1 - i as in lane_columns, and
-// lane 0 holds column 0 on the f side and column kx on the g side, whose
-// twiddle-free butterflies (and folds) replace what the twiddle formulas
-// give there (slot kx is zero). The g side is columns kx .. k1-1 of each
-// row, read and written as one vector whose lanes 1 .. L-1 are reversed.
-template <typename V, bool FOLD>
+// One block with kx = M L (M = 1 or 2), all its columns in M groups of
+// lanes: lane l of group p holds columns f = pL + l and g = k1 - pL - l as
+// in lane_columns, except lane 0 of group 0, which holds column 0 on the f
+// side and column kx on the g side, whose twiddle-free butterflies (and
+// folds) replace what the twiddle formulas give there (slot kx is zero).
+// The g side of a row, columns kx .. k1-1, is read whole into M vectors
+// before any of it is written, and written whole: group p takes lanes
+// 1 .. L-1 of vector M-1-p reversed and lane 0 of vector (M-p) mod M.
+template <typename V, bool FOLD, int M>
 static LANE_INLINE void whole_block_columns(double* xb, int k1) {
     constexpr int L = LANES<V>;
-    const int kx = L;
-    V f[4], g[4], zero[4], quarter[4];
-    for (int j = 0; j < 4; j++) {
-        f[j] = load_lanes<V>(xb + j * k1);
-        g[j] = partner_lanes(load_lanes<V>(xb + kx + j * k1), xb[kx + j * k1]);
-        zero[j] = f[j];
-        quarter[j] = g[j];
+    const int kx = M * L;
+    double* xw = xb + kx;
+    V g[M][4];
+    for (int p = 0; p < M; p++) {
+        for (int j = 0; j < 4; j++)
+            g[p][j] = partner_lanes(load_lanes<V>(xw + (M - 1 - p) * L + j * k1),
+                                    xw[((M - p) % M) * L + j * k1]);
     }
-    zero_column(zero[0], zero[1], zero[2], zero[3]);
-    quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
-    twiddle_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3],
-                    load_lanes<V>(&stage_twiddles.c1[kx]), load_lanes<V>(&stage_twiddles.s1[kx]),
-                    load_lanes<V>(&stage_twiddles.c2[kx]), load_lanes<V>(&stage_twiddles.s2[kx]));
-    if (FOLD) {
-        fold_pair(zero[1], zero[3]);
-        fold_pair(quarter[0], quarter[3]);
-        fold_pair(quarter[1], quarter[2]);
-        fold_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3]);
+    for (int p = 0; p < M; p++) {
+        V f[4], zero[4], quarter[4];
+        for (int j = 0; j < 4; j++) {
+            f[j] = load_lanes<V>(xb + p * L + j * k1);
+            zero[j] = f[j];
+            quarter[j] = g[p][j];
+        }
+        const int slot = kx + p * L;
+        twiddle_columns(
+            f[0], f[1], f[2], f[3], g[p][0], g[p][1], g[p][2], g[p][3],
+            load_lanes<V>(&stage_twiddles.c1[slot]), load_lanes<V>(&stage_twiddles.s1[slot]),
+            load_lanes<V>(&stage_twiddles.c2[slot]), load_lanes<V>(&stage_twiddles.s2[slot]));
+        if (FOLD) fold_columns(f[0], f[1], f[2], f[3], g[p][0], g[p][1], g[p][2], g[p][3]);
+        if (p == 0) {
+            zero_column(zero[0], zero[1], zero[2], zero[3]);
+            quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
+            if (FOLD) {
+                fold_pair(zero[1], zero[3]);
+                fold_pair(quarter[0], quarter[3]);
+                fold_pair(quarter[1], quarter[2]);
+            }
+            for (int j = 0; j < 4; j++) {
+                f[j] = first_lane_from(f[j], zero[j]);
+                g[0][j] = first_lane_from(g[0][j], quarter[j]);
+            }
+        }
+        for (int j = 0; j < 4; j++) store_lanes(xb + p * L + j * k1, f[j]);
     }
-    for (int j = 0; j < 4; j++) {
-        g[j] = first_lane_from(g[j], quarter[j]);
-        store_lanes(xb + j * k1, first_lane_from(f[j], zero[j]));
-        store_lanes(xb + kx + j * k1, partner_lanes(g[j], g[j][0]));
+    for (int q = 0; q < M; q++) {
+        for (int j = 0; j < 4; j++)
+            store_lanes(xw + q * L + j * k1, partner_lanes(g[M - 1 - q][j], g[(M - q) % M][j][0]));
     }
 }
 
@@ -438,7 +456,8 @@ static LANE_INLINE void whole_block_columns(double* xb, int k1) {
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
-// With kx = L a block is one group of lanes (whole_block_columns);
+// With kx = L, or 2L in AVX-512, a block is one or two groups of lanes
+// (whole_block_columns);
 // otherwise columns 1 .. kx-1 go one, then two, then four, then L at a time
 // (kx is a power of two, so the groups of L start at L).
 template <typename V, bool FOLD>
@@ -448,7 +467,11 @@ static LANE_INLINE void radix4_stage(double* x, int n, int k) {
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
     if (kx == L) {
-        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD>(x + b, k1);
+        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD, 1>(x + b, k1);
+        return;
+    }
+    if (kx == 2 * L && L == 8) {  // two groups' g sides take AVX-512's 32 registers
+        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD, 2>(x + b, k1);
         return;
     }
     for (int b = 0; b < n; b += k4) {
