@@ -60,6 +60,21 @@ Pair pair_dot_widest(const double* a, const double* t, int count) {
     return pair_dot<Pair>(a, t, count);
 }
 
+// Whether the other bin, of magnitude within error of `magnitude`, is
+// surely louder in the plain loop than the last bin, whose magnitude is at
+// most reach; both bounds widened by extra.
+bool surely_louder(int n, double reach, int last, double magnitude, double error, int other,
+                   double extra) {
+    const int half = n / 2;
+    const double last_high = (reach + extra) * (1 + 1e-12) / (last == 0 ? n : half);
+    const double low = magnitude - error - extra - 1e-12 * (magnitude + error + extra);
+    const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
+    // The plain loop's magnitudes lie within a few ulps of these, and the
+    // Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within an
+    // ulp or two: so much louder keeps the order on every scale.
+    return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+}
+
 void span(short a, short b, int* lo, int* hi) {
     *lo = std::min(a, b);
     *hi = std::max(a, b);
@@ -523,18 +538,9 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // A bound on the plain loop's own error in any bin of its windowed
     // transform (and on the rounding of its weights, far below it).
     const double reference_error = 2 * TRANSFORM_ERROR * window_top * (double)samples.abs_sum;
-    // Whether the other bin, of magnitude within error of `magnitude`, is
-    // surely louder in the plain loop than the last bin, whose magnitude
-    // is at most reach; both bounds widened by extra.
     auto decides = [&](double reach, int last, double magnitude, double error, int other,
                        double extra) {
-        const double last_high = (reach + extra) * (1 + 1e-12) / (last == 0 ? n : half);
-        const double low = magnitude - error - extra - 1e-12 * (magnitude + error + extra);
-        const double other_low = std::max(0.0, low) / (other == 0 ? n : half);
-        // The plain loop's magnitudes lie within a few ulps of these, and
-        // the Log scale takes the logarithm of m + LOG_MAGNITUDE_FLOOR within
-        // an ulp or two: so much louder keeps the order on every scale.
-        return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+        return surely_louder(n, reach, last, magnitude, error, other, extra);
     };
     // How far a bin's plain sum can move when the column starts t samples
     // earlier: sum over the samples of both columns of |x| |w(j + t) - w(j)|,
@@ -696,4 +702,112 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         spent = 0;
     }
     return quieter;
+}
+
+unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream,
+                                    const std::vector<GapRun*>& runs, unsigned long limit,
+                                    int shift) {
+    // The raised cosine's own bound reaches about as far for far less.
+    if (window != WINDOW_RECTANG || !sums_valid || at != samples->start || shift < 1) return 0;
+    limit = std::min(
+        {limit, (unsigned long)n, samples->start - std::min(samples->start, samples->lowest)});
+    if (limit == 0) return 0;
+    const unsigned mask = (unsigned)(n - 1);
+    auto index_of = [&](int bin) {
+        bin = (int)((unsigned)bin & mask);
+        for (size_t j = 0; j < sums.size(); j++)
+            if (sums[j].bin == bin) return (int)j;
+        return -1;
+    };
+    // Per run its last bin, then its others.
+    walk_bins.clear();
+    for (const GapRun* run : runs) {
+        for (size_t o = 0; o <= run->others.size(); o++) {
+            const int bin = o == 0 ? run->last_bin : run->others[o - 1];
+            const int centre = index_of(bin);
+            if (centre < 0) return 0;
+            walk_bins.insert(walk_bins.end(), {bin, centre});
+        }
+    }
+    // Going back by t samples from the column at p, with W = exp(-2 pi j k / n),
+    // exactly
+    //   S_(p-t)(k) = W^t (S_p(k) + sum over p - t <= i < p of (x[i] - x[i + n]) W^(i - p)),
+    // so |S_(p-t)(k)| = |S_p(k) + E(t)| with E summed one sample at a time.
+    // Every difference is an exact integer; each step adds two products
+    // of it and a turn (table error within 8 EPS) and rounds twice, so
+    // after t steps each part of E is within (9 + 1.01 t) EPS of the sum D
+    // of the differences' magnitudes, and E within (18 + 2.02 t) EPS D.
+    const size_t count = sums.size();
+    walk_re.assign(count, 0);
+    walk_im.assign(count, 0);
+    double moved_abs = 0, entered_abs = 0;
+    unsigned long fetched = 0, proven = 0;
+    const double abs_sum = (double)samples->abs_sum;
+    for (unsigned long t = 1; t <= limit; t++) {
+        if (t > fetched) {
+            fetched = std::min(limit, std::max(64ul, 2 * fetched));
+            walk_samples.resize((size_t)fetched);
+            samples->read_before(stream, (int)fetched, walk_samples.data());
+        }
+        const int in = walk_samples[(size_t)(fetched - t)];
+        const double d = (double)in - (double)samples->at(n - (int)t);
+        moved_abs += std::fabs(d);
+        entered_abs += std::abs(in);
+        for (size_t j = 0; j < count; j++) {
+            const unsigned m = ((unsigned)t * (unsigned)sums[j].bin) & mask;
+            walk_re[j] += d * turns[2 * (size_t)m];
+            walk_im[j] -= d * turns[2 * (size_t)m + 1];
+        }
+        if (t % (unsigned long)shift != 0) continue;
+        const double walk_error = (t + 16) * 4 * EPS * moved_abs;
+        // The column's magnitudes sum to at most those of the column at p
+        // and of the samples that entered.
+        const double reference_error = 2 * TRANSFORM_ERROR * window_top * (abs_sum + entered_abs);
+        // The plain sum at p - t (times W^-t) of sums[j], and its error.
+        auto plain = [&](int j, double* re, double* im) {
+            *re = sums[(size_t)j].re[0][0] + walk_re[(size_t)j];
+            *im = sums[(size_t)j].im[0][0] + walk_im[(size_t)j];
+            return sums[(size_t)j].error[0][0] + walk_error +
+                   EPS * (std::fabs(*re) + std::fabs(*im));
+        };
+        // The rectangle's sum of a bin is its plain sum, which W^t turns
+        // without changing its magnitude.
+        auto value = [&](const int* b, double* error) {
+            double re, im;
+            *error = plain(b[1], &re, &im);
+            return std::sqrt(re * re + im * im);
+        };
+        const int* b = walk_bins.data();
+        for (const GapRun* run : runs) {
+            double error;
+            const double reach = value(b, &error) + error + reference_error;
+            const int last = b[0];
+            b += 2;
+            bool louder = false;
+            for (size_t o = 0; o < run->others.size(); o++, b += 2) {
+                if (louder) continue;
+                const double magnitude = value(b, &error);
+                louder = surely_louder(n, reach, last, magnitude, error + reference_error, b[0], 0);
+            }
+            if (!louder) {
+                // These bins no longer prove the column at p - t: the check
+                // there chooses them afresh.
+                stale = true;
+                walked(proven, shift);
+                return proven;
+            }
+        }
+        proven = t;
+    }
+    walked(proven, shift);
+    return proven;
+}
+
+void GapChecker::walked(unsigned long samples, int shift) {
+    // The columns a walk proved are checks that cost next to nothing (a
+    // few products each, all but free beside a transform): the running
+    // mean of the cost of a check takes them in.
+    const double columns = std::floor((double)samples / shift);
+    spent = (spent + 2.0 * (double)sums.size() * (double)samples / 16) *
+            std::pow(15.0 / 16, std::min(columns, 4096.0));
 }

@@ -73,6 +73,14 @@ class GapChecker {
     // column can start earlier with the proof still holding for the same
     // runs (the sums move by a bounded amount per sample).
     unsigned long proven_back() const { return quiet_back; }
+    // After last_bins_quieter proved a column with the rectangle: the
+    // proof made again for the
+    // columns starting 1, 2, .. samples earlier, their sums found from the
+    // samples that enter and leave, up to limit samples back; only starts
+    // a multiple of shift back are decided. Returns how many samples back
+    // it holds (0 for the other windows).
+    unsigned long walk_back(ColumnSamples* samples, SampleStream* stream,
+                            const std::vector<GapRun*>& runs, unsigned long limit, int shift);
     // Takes note of a column the caller transformed (after real_fft).
     void transformed(const double* transform, std::vector<GapRun>* runs);
 
@@ -118,6 +126,11 @@ class GapChecker {
     long passed_in_row = 0;
     bool stale = false;
     unsigned long quiet_back = 0;  // what proven_back tells
+    // The walk's samples entering, and its sums' changes.
+    std::vector<short> walk_samples;
+    std::vector<double> walk_re, walk_im;
+    // Per bin of the runs walked: the bin and the index in sums of its sum.
+    std::vector<int> walk_bins;
 
     // Makes steps hold the turns W^i of the sum's bin for i < count.
     void make_steps(Sum* sum, int count) const;
@@ -125,5 +138,7 @@ class GapChecker {
     void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     void restart_moments(const ColumnSamples& samples);
     void slide(const ColumnSamples& samples);
+    // Takes into the cost of the checks a walk back over samples.
+    void walked(unsigned long samples, int shift);
     void windowed(int bin, double* re, double* im, double* error) const;
 };

@@ -102,6 +102,10 @@ void ColumnSamples::load(SampleStream* stream, unsigned long pos) {
     valid = true;
 }
 
+void ColumnSamples::read_before(SampleStream* stream, int count, short* out) {
+    fetch(stream, start - (unsigned long)count, count, out);
+}
+
 void ColumnSamples::weighted(const double* weights, double* block) const {
     const int head = (int)(start & (unsigned long)(n - 1));
     const int first_part = n - head;

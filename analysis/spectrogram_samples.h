@@ -40,6 +40,9 @@ struct ColumnSamples {
     // block[i] = sample start + i times weights[i].
     void weighted(const double* weights, double* block) const;
     short at(int i) const { return ring[(start + (unsigned long)i) & (unsigned long)(n - 1)]; }
+    // out[i] = sample start - count + i (count <= start), read through the
+    // chunk, so that a load of those columns next finds them there.
+    void read_before(SampleStream* stream, int count, short* out);
 
   private:
     void fetch(SampleStream* stream, unsigned long pos, int count, short* out);

@@ -241,7 +241,14 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
                 w->work.checked++;
                 if (w->checker.last_bins_quieter(w->samples, w->checked)) {
                     w->work.passed++;
-                    const unsigned long back = w->checker.proven_back();
+                    // The proof walked back over the columns of the stretch
+                    // before it, when that reaches further than its bound.
+                    const unsigned long stretch_start =
+                        plan.first + first_column * (unsigned long)plan.shift;
+                    const unsigned long back =
+                        std::max(w->checker.proven_back(),
+                                 w->checker.walk_back(&w->samples, w->stream, w->checked,
+                                                      pos - stretch_start, plan.shift));
                     proven_from = pos > back ? pos - back : 0;
                     w->proven = w->checked;
                     if (++passed % 256 == 0 && output.stop_now(output.context)) {
