@@ -742,6 +742,8 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     walk_im.assign(count, 0);
     double moved_abs = 0, entered_abs = 0;
     unsigned long fetched = 0, proven = 0;
+    // The room the last decision left, and the sums of magnitudes then.
+    double room = -1, decided_moved = 0, decided_entered = 0;
     const double abs_sum = (double)samples->abs_sum;
     for (unsigned long t = 1; t <= limit; t++) {
         if (t > fetched) {
@@ -759,6 +761,17 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             walk_im[j] -= d * turns[2 * (size_t)m + 1];
         }
         if (t % (unsigned long)shift != 0) continue;
+        // The true sums move by at most the differences' magnitudes from
+        // the column decided last, and the plain loop's error with the
+        // magnitudes entering: while that stays within the room the
+        // decision had, it holds here too.
+        const double used = ((moved_abs - decided_moved) +
+                             2 * TRANSFORM_ERROR * window_top * (entered_abs - decided_entered)) *
+                            (1 + 1e-9);
+        if (used <= room) {
+            proven = t;
+            continue;
+        }
         const double walk_error = (t + 16) * 4 * EPS * moved_abs;
         // The column's magnitudes sum to at most those of the column at p
         // and of the samples that entered.
@@ -778,17 +791,33 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             return std::sqrt(re * re + im * im);
         };
         const int* b = walk_bins.data();
+        room = 1e300;
         for (const GapRun* run : runs) {
             double error;
             const double reach = value(b, &error) + error + reference_error;
             const int last = b[0];
             b += 2;
             bool louder = false;
+            double run_room = 0;
             for (size_t o = 0; o < run->others.size(); o++, b += 2) {
-                if (louder) continue;
                 const double magnitude = value(b, &error);
-                louder = surely_louder(n, reach, last, magnitude, error + reference_error, b[0], 0);
+                const double other_error = error + reference_error;
+                if (!surely_louder(n, reach, last, magnitude, other_error, b[0], 0)) continue;
+                louder = true;
+                // The widening of both bounds the test still takes: solved
+                // for from its linear form, kept when the test agrees.
+                const double h_last = last == 0 ? n : half, h_other = b[0] == 0 ? n : half;
+                const double low = magnitude - other_error - 1e-12 * (magnitude + other_error);
+                const double apart =
+                    low / h_other + LOG_MAGNITUDE_FLOOR -
+                    (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+                const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
+                const double extra = apart / per_extra / (1 + 1e-9);
+                if (extra > run_room &&
+                    surely_louder(n, reach, last, magnitude, other_error, b[0], extra))
+                    run_room = extra;
             }
+            room = std::min(room, run_room);
             if (!louder) {
                 // These bins no longer prove the column at p - t: the check
                 // there chooses them afresh.
@@ -798,6 +827,8 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             }
         }
         proven = t;
+        decided_moved = moved_abs;
+        decided_entered = entered_abs;
     }
     walked(proven, shift);
     return proven;

@@ -501,8 +501,9 @@ namespace {
 // columns are checked from their samples, each at most once (a column on
 // the edge of two stretches once in each), and passed over without a
 // transform with every window: the transforms stay about one per pixel
-// column. Painting every column, or transforming every column checked,
-// breaks these bounds.
+// column; at shift 1 the rectangle's proofs reach back over many columns
+// each, so that few are checked. Painting every column, transforming every
+// column checked, or checking every column breaks these bounds.
 TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
     const struct {
         const char* what;
@@ -555,6 +556,11 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
                     EXPECT_GE(w.passed, w.columns / 2) << what;
                 else
                     EXPECT_EQ(0, w.checked) << what;
+                // The rectangle's proofs walk back over the columns before
+                // them, so few columns are checked at shift 1.
+                if (c.gaps && c.shift == 1 && window == WINDOW_RECTANG) {
+                    EXPECT_LE(w.checked, w.columns / 16) << what;
+                }
             }
         }
     }
