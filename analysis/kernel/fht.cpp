@@ -296,6 +296,22 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
     }
 }
 
+// Copies count doubles (a multiple of L) in vectors of L. The compiler
+// would turn a plain copy of a few KiB into rep movsq, which is slow to
+// start on some processors; the empty asm keeps each vector a value of its
+// own, so the loop stays a loop of vector moves.
+template <typename V>
+static LANE_INLINE void copy_in_lanes(double* to, const double* from, int count) {
+#pragma GCC unroll 8
+    for (int i = 0; i < count; i += LANES<V>) {
+        V v = load_lanes<V>(from + i);
+#if defined(__x86_64__) || defined(__i386__)
+        asm("" : "+x"(v));
+#endif
+        store_lanes(to + i, v);
+    }
+}
+
 // Short blocks as one tile of 2^H rows of 2^W values: with a the top H bits
 // of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
 // revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
@@ -305,7 +321,7 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
 template <typename V, bool ODD, int W, int H>
 static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
     Tile<W, H> old;
-    std::memcpy(old, x, sizeof old);
+    copy_in_lanes<V>(&old[0][0], x, 1 << (W + H));
     write_tile<V, ODD, W, H>(x, 1 << W, old);
 }
 
