@@ -16,7 +16,7 @@ static constexpr int TWIDDLE_SLOTS = 1 << MAX_STAGE_EXPONENT;
 // The recurrence's values for every stage, made once: stage k keeps its
 // twiddle i (1 <= i < kx = 2^(k-1)) at slot kx + i, with the double-angle
 // pair c2, s2 that the stage derives from c1, s1. Slot kx itself stays
-// zero; it only feeds lanes whose results are replaced (whole_block_columns).
+// zero; it only feeds lanes whose results are replaced (group_butterflies).
 struct StageTwiddles {
     double c1[TWIDDLE_SLOTS];
     double s1[TWIDDLE_SLOTS];
@@ -395,7 +395,7 @@ static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
     store_lanes(xg + k3, reverse_lanes(g3));
 }
 
-// Lane helpers for whole_block_columns: lane 0 of `first` followed by
+// Lane helpers for block_columns: lane 0 of `first` followed by
 // lanes L-1 .. 1 of `wide`; lane 0 of `special` with lanes 1 .. L-1 of
 // `general`.
 static LANE_INLINE Pair partner_lanes(const Pair& wide, const Pair& first) {
@@ -417,60 +417,77 @@ static LANE_INLINE Oct first_lane_from(const Oct& general, const Oct& special) {
     return SHUFFLE8(general, special, 8, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// One block with kx = M L (M = 1 or 2), all its columns in M groups of
-// lanes: lane l of group p holds columns f = pL + l and g = k1 - pL - l as
-// in lane_columns, except lane 0 of group 0, which holds column 0 on the f
-// side and column kx on the g side, whose twiddle-free butterflies (and
-// folds) replace what the twiddle formulas give there (slot kx is zero).
-// The g side of a row, columns kx .. k1-1, is read whole into M vectors
-// before any of it is written, and written whole: group p takes lanes
-// 1 .. L-1 of vector M-1-p reversed and lane 0 of vector (M-p) mod M.
-template <typename V, bool FOLD, int M>
-static LANE_INLINE void whole_block_columns(double* xb, int k1) {
+// Group p of the lanes of a block with kx >= L: lane l holds columns
+// f = pL + l and g = k1 - pL - l as in lane_columns, except lane 0 of group
+// 0, which holds column 0 on the f side and column kx on the g side, whose
+// twiddle-free butterflies (and folds) replace what the twiddle formulas
+// give there (slot kx is zero). The f side is read and written here; g
+// holds the g side of rows 0 .. 3, which the caller reads and writes.
+template <typename V, bool FOLD>
+static LANE_INLINE void group_butterflies(double* xb, int k1, int kx, int p, V* g) {
     constexpr int L = LANES<V>;
-    const int kx = M * L;
-    double* xw = xb + kx;
-    V g[M][4];
-    for (int p = 0; p < M; p++) {
-        for (int j = 0; j < 4; j++) g[p][j] = load_lanes<V>(xw + p * L + j * k1);
-    }
+    V f[4], zero[4], quarter[4];
     for (int j = 0; j < 4; j++) {
-        const V w0 = g[0][j];
-        g[0][j] = partner_lanes(g[M - 1][j], w0);
-        if (M == 2) g[M - 1][j] = partner_lanes(w0, g[M - 1][j]);
+        f[j] = load_lanes<V>(xb + p * L + j * k1);
+        zero[j] = f[j];
+        quarter[j] = g[j];
     }
-    for (int p = 0; p < M; p++) {
-        V f[4], zero[4], quarter[4];
+    const int slot = kx + p * L;
+    twiddle_columns(
+        f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3], load_lanes<V>(&stage_twiddles.c1[slot]),
+        load_lanes<V>(&stage_twiddles.s1[slot]), load_lanes<V>(&stage_twiddles.c2[slot]),
+        load_lanes<V>(&stage_twiddles.s2[slot]));
+    if (FOLD) fold_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3]);
+    if (p == 0) {
+        zero_column(zero[0], zero[1], zero[2], zero[3]);
+        quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
+        if (FOLD) {
+            fold_pair(zero[1], zero[3]);
+            fold_pair(quarter[0], quarter[3]);
+            fold_pair(quarter[1], quarter[2]);
+        }
         for (int j = 0; j < 4; j++) {
-            f[j] = load_lanes<V>(xb + p * L + j * k1);
-            zero[j] = f[j];
-            quarter[j] = g[p][j];
+            f[j] = first_lane_from(f[j], zero[j]);
+            g[j] = first_lane_from(g[j], quarter[j]);
         }
-        const int slot = kx + p * L;
-        twiddle_columns(
-            f[0], f[1], f[2], f[3], g[p][0], g[p][1], g[p][2], g[p][3],
-            load_lanes<V>(&stage_twiddles.c1[slot]), load_lanes<V>(&stage_twiddles.s1[slot]),
-            load_lanes<V>(&stage_twiddles.c2[slot]), load_lanes<V>(&stage_twiddles.s2[slot]));
-        if (FOLD) fold_columns(f[0], f[1], f[2], f[3], g[p][0], g[p][1], g[p][2], g[p][3]);
-        if (p == 0) {
-            zero_column(zero[0], zero[1], zero[2], zero[3]);
-            quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
-            if (FOLD) {
-                fold_pair(zero[1], zero[3]);
-                fold_pair(quarter[0], quarter[3]);
-                fold_pair(quarter[1], quarter[2]);
-            }
-            for (int j = 0; j < 4; j++) {
-                f[j] = first_lane_from(f[j], zero[j]);
-                g[0][j] = first_lane_from(g[0][j], quarter[j]);
-            }
+    }
+    for (int j = 0; j < 4; j++) store_lanes(xb + p * L + j * k1, f[j]);
+}
+
+// One block with kx = M L, all its columns in the M groups of
+// group_butterflies. The g side of a row, columns kx .. k1-1, is read and
+// written as M whole vectors W_0 .. W_(M-1): group p takes lanes 1 .. L-1
+// of W_(M-1-p) reversed and lane 0 of W_((M-p) mod M), and W_q is written
+// back from groups M-1-q and (M-q) mod M. Going up through the groups,
+// W_(M-p) is written once group p is done (W_0 at the end), and no vector
+// is read after a store to any part of it, which would hold the read up.
+template <typename V, bool FOLD>
+static LANE_INLINE void block_columns(double* xb, int k1, int kx) {
+    constexpr int L = LANES<V>;
+    const int m = kx / L;
+    double* xw = xb + kx;
+    V w_last[4], g_first[4], g_last[4];
+    for (int j = 0; j < 4; j++) {
+        const V w0 = load_lanes<V>(xw + j * k1);
+        w_last[j] = m == 1 ? w0 : load_lanes<V>(xw + (m - 1) * L + j * k1);
+        g_first[j] = partner_lanes(w_last[j], w0);
+    }
+    group_butterflies<V, FOLD>(xb, k1, kx, 0, g_first);
+    for (int j = 0; j < 4; j++) g_last[j] = g_first[j];
+    for (int p = 1; p < m; p++) {
+        V g[4];
+        for (int j = 0; j < 4; j++) {
+            const V w = load_lanes<V>(xw + (m - 1 - p) * L + j * k1);
+            g[j] = partner_lanes(w, w_last[j]);
+            w_last[j] = w;
         }
-        for (int j = 0; j < 4; j++) store_lanes(xb + p * L + j * k1, f[j]);
+        group_butterflies<V, FOLD>(xb, k1, kx, p, g);
+        for (int j = 0; j < 4; j++) {
+            store_lanes(xw + (m - p) * L + j * k1, partner_lanes(g_last[j], g[j]));
+            g_last[j] = g[j];
+        }
     }
-    for (int q = 0; q < M; q++) {
-        for (int j = 0; j < 4; j++)
-            store_lanes(xw + q * L + j * k1, partner_lanes(g[M - 1 - q][j], g[(M - q) % M][j]));
-    }
+    for (int j = 0; j < 4; j++) store_lanes(xw + j * k1, partner_lanes(g_last[j], g_first[j]));
 }
 
 // Merges four Hartley transforms of length k1 = 2^k into one of length
@@ -478,8 +495,8 @@ static LANE_INLINE void whole_block_columns(double* xb, int k1) {
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
-// With kx = L, or 2L in AVX-512, a block is one or two groups of lanes
-// (whole_block_columns);
+// In AVX-512 (32 registers, enough for block_columns' vectors), and with
+// kx = L at any width, a block goes in groups of L lanes (block_columns);
 // otherwise columns 1 .. kx-1 go one, then two, then four, then L at a time
 // (kx is a power of two, so the groups of L start at L).
 template <typename V, bool FOLD>
@@ -488,12 +505,8 @@ static LANE_INLINE void radix4_stage(double* x, int n, int k) {
     const int k1 = 1 << k;
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
-    if (kx == L) {
-        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD, 1>(x + b, k1);
-        return;
-    }
-    if (kx == 2 * L && L == 8) {  // two groups' g sides take AVX-512's 32 registers
-        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD, 2>(x + b, k1);
+    if (kx >= L && (L == 8 || kx == L)) {
+        for (int b = 0; b < n; b += k4) block_columns<V, FOLD>(x + b, k1, kx);
         return;
     }
     for (int b = 0; b < n; b += k4) {
