@@ -296,6 +296,22 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
     }
 }
 
+// Copies count doubles (a multiple of L) in vectors of L. The compiler
+// would turn a plain copy of a few KiB into rep movsq, which is slow to
+// start on some processors; the empty asm keeps each vector a value of its
+// own, so the loop stays a loop of vector moves.
+template <typename V>
+static LANE_INLINE void copy_in_lanes(double* to, const double* from, int count) {
+#pragma GCC unroll 8
+    for (int i = 0; i < count; i += LANES<V>) {
+        V v = load_lanes<V>(from + i);
+#if defined(__x86_64__) || defined(__i386__)
+        asm("" : "+x"(v));
+#endif
+        store_lanes(to + i, v);
+    }
+}
+
 // Short blocks as one tile of 2^H rows of 2^W values: with a the top H bits
 // of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
 // revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
@@ -305,7 +321,7 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
 template <typename V, bool ODD, int W, int H>
 static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
     Tile<W, H> old;
-    std::memcpy(old, x, sizeof old);
+    copy_in_lanes<V>(&old[0][0], x, 1 << (W + H));
     write_tile<V, ODD, W, H>(x, 1 << W, old);
 }
 
@@ -379,14 +395,17 @@ static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
     store_lanes(xg + k3, reverse_lanes(g3));
 }
 
-// Lane helpers for whole_block_columns: `kxv` followed by lanes L-1 .. 1
-// of `wide`; lane 0 of `special` with lanes 1 .. L-1 of `general`.
-static LANE_INLINE Pair partner_lanes(const Pair& wide, double kxv) { return Pair{kxv, wide[1]}; }
-static LANE_INLINE Quad partner_lanes(const Quad& wide, double kxv) {
-    return SHUFFLE4(wide, splat<Quad>(kxv), 4, 3, 2, 1);
+// Lane helpers for whole_block_columns: lane 0 of `first` followed by
+// lanes L-1 .. 1 of `wide`; lane 0 of `special` with lanes 1 .. L-1 of
+// `general`.
+static LANE_INLINE Pair partner_lanes(const Pair& wide, const Pair& first) {
+    return Pair{first[0], wide[1]};
 }
-static LANE_INLINE Oct partner_lanes(const Oct& wide, double kxv) {
-    return SHUFFLE8(wide, splat<Oct>(kxv), 8, 7, 6, 5, 4, 3, 2, 1);
+static LANE_INLINE Quad partner_lanes(const Quad& wide, const Quad& first) {
+    return SHUFFLE4(wide, first, 4, 3, 2, 1);
+}
+static LANE_INLINE Oct partner_lanes(const Oct& wide, const Oct& first) {
+    return SHUFFLE8(wide, first, 8, 7, 6, 5, 4, 3, 2, 1);
 }
 static LANE_INLINE Pair first_lane_from(const Pair& general, const Pair& special) {
     return Pair{special[0], general[1]};
@@ -413,9 +432,12 @@ static LANE_INLINE void whole_block_columns(double* xb, int k1) {
     double* xw = xb + kx;
     V g[M][4];
     for (int p = 0; p < M; p++) {
-        for (int j = 0; j < 4; j++)
-            g[p][j] = partner_lanes(load_lanes<V>(xw + (M - 1 - p) * L + j * k1),
-                                    xw[((M - p) % M) * L + j * k1]);
+        for (int j = 0; j < 4; j++) g[p][j] = load_lanes<V>(xw + p * L + j * k1);
+    }
+    for (int j = 0; j < 4; j++) {
+        const V w0 = g[0][j];
+        g[0][j] = partner_lanes(g[M - 1][j], w0);
+        if (M == 2) g[M - 1][j] = partner_lanes(w0, g[M - 1][j]);
     }
     for (int p = 0; p < M; p++) {
         V f[4], zero[4], quarter[4];
@@ -447,7 +469,7 @@ static LANE_INLINE void whole_block_columns(double* xb, int k1) {
     }
     for (int q = 0; q < M; q++) {
         for (int j = 0; j < 4; j++)
-            store_lanes(xw + q * L + j * k1, partner_lanes(g[M - 1 - q][j], g[(M - q) % M][j][0]));
+            store_lanes(xw + q * L + j * k1, partner_lanes(g[M - 1 - q][j], g[(M - q) % M][j]));
     }
 }
 

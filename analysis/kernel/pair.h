@@ -34,11 +34,17 @@ static LANE_INLINE void store_lanes(double* p, const V& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Written out lane by lane, so that the compiler sees one broadcast (a
+// loop of lane inserts can stay eight masked broadcasts).
 template <typename V>
 static LANE_INLINE V splat(double x) {
-    V v;
-    for (int l = 0; l < LANES<V>; l++) v[l] = x;
-    return v;
+    if constexpr (LANES<V> == 2) {
+        return V{x, x};
+    } else if constexpr (LANES<V> == 4) {
+        return V{x, x, x, x};
+    } else {
+        return V{x, x, x, x, x, x, x, x};
+    }
 }
 
 // The lanes in the opposite order.
