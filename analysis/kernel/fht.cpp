@@ -267,7 +267,7 @@ static LANE_INLINE void write_tile(double* x, int row, const Tile<W, H>& src) {
 #pragma GCC unroll 16
         for (int j = 0; j < S; j += L) {
             transpose(v + j);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int l = 0; l < L; l++) store_lanes(x + REVERSED<H>.of[c + l] * row + j, v[j + l]);
         }
     }
