@@ -39,6 +39,8 @@ static void print_usage(FILE* out) {
         "                    sonolyx-script runs sessions without a window)\n"
         "  SONOLYX_DATA_DIR  the folder that replaces the installed data folder\n"
         "  SONOLYX_VECTOR    sse2, avx2 or avx512: the widest vectors to compute in\n"
+        "  SONOLYX_THREADS   the most threads a paint uses (default: one a core; 1:\n"
+        "                    paint on this thread alone)\n"
         "\n"
         "The palette sonolyx.xpl and the filter file are read from the current\n"
         "directory, else from the installed data folder. See sonolyx(1).\n",

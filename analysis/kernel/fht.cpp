@@ -16,7 +16,7 @@ static constexpr int TWIDDLE_SLOTS = 1 << MAX_STAGE_EXPONENT;
 // The recurrence's values for every stage, made once: stage k keeps its
 // twiddle i (1 <= i < kx = 2^(k-1)) at slot kx + i, with the double-angle
 // pair c2, s2 that the stage derives from c1, s1. Slot kx itself stays
-// zero; it only feeds lanes whose results are replaced (whole_block_columns).
+// zero; it only feeds lanes whose results are replaced (group_butterflies).
 struct StageTwiddles {
     double c1[TWIDDLE_SLOTS];
     double s1[TWIDDLE_SLOTS];
@@ -267,7 +267,7 @@ static LANE_INLINE void write_tile(double* x, int row, const Tile<W, H>& src) {
 #pragma GCC unroll 16
         for (int j = 0; j < S; j += L) {
             transpose(v + j);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int l = 0; l < L; l++) store_lanes(x + REVERSED<H>.of[c + l] * row + j, v[j + l]);
         }
     }
@@ -296,6 +296,22 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
     }
 }
 
+// Copies count doubles (a multiple of L) in vectors of L. The compiler
+// would turn a plain copy of a few KiB into rep movsq, which is slow to
+// start on some processors; the empty asm keeps each vector a value of its
+// own, so the loop stays a loop of vector moves.
+template <typename V>
+static LANE_INLINE void copy_in_lanes(double* to, const double* from, int count) {
+#pragma GCC unroll 8
+    for (int i = 0; i < count; i += LANES<V>) {
+        V v = load_lanes<V>(from + i);
+#if defined(__x86_64__) || defined(__i386__)
+        asm("" : "+x"(v));
+#endif
+        store_lanes(to + i, v);
+    }
+}
+
 // Short blocks as one tile of 2^H rows of 2^W values: with a the top H bits
 // of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
 // revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
@@ -305,7 +321,7 @@ static LANE_INLINE void bit_reverse_and_first_pass(double* x, int n) {
 template <typename V, bool ODD, int W, int H>
 static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
     Tile<W, H> old;
-    std::memcpy(old, x, sizeof old);
+    copy_in_lanes<V>(&old[0][0], x, 1 << (W + H));
     write_tile<V, ODD, W, H>(x, 1 << W, old);
 }
 
@@ -379,14 +395,17 @@ static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
     store_lanes(xg + k3, reverse_lanes(g3));
 }
 
-// Lane helpers for whole_block_columns: `kxv` followed by lanes L-1 .. 1
-// of `wide`; lane 0 of `special` with lanes 1 .. L-1 of `general`.
-static LANE_INLINE Pair partner_lanes(const Pair& wide, double kxv) { return Pair{kxv, wide[1]}; }
-static LANE_INLINE Quad partner_lanes(const Quad& wide, double kxv) {
-    return SHUFFLE4(wide, splat<Quad>(kxv), 4, 3, 2, 1);
+// Lane helpers for block_columns: lane 0 of `first` followed by
+// lanes L-1 .. 1 of `wide`; lane 0 of `special` with lanes 1 .. L-1 of
+// `general`.
+static LANE_INLINE Pair partner_lanes(const Pair& wide, const Pair& first) {
+    return Pair{first[0], wide[1]};
 }
-static LANE_INLINE Oct partner_lanes(const Oct& wide, double kxv) {
-    return SHUFFLE8(wide, splat<Oct>(kxv), 8, 7, 6, 5, 4, 3, 2, 1);
+static LANE_INLINE Quad partner_lanes(const Quad& wide, const Quad& first) {
+    return SHUFFLE4(wide, first, 4, 3, 2, 1);
+}
+static LANE_INLINE Oct partner_lanes(const Oct& wide, const Oct& first) {
+    return SHUFFLE8(wide, first, 8, 7, 6, 5, 4, 3, 2, 1);
 }
 static LANE_INLINE Pair first_lane_from(const Pair& general, const Pair& special) {
     return Pair{special[0], general[1]};
@@ -398,57 +417,77 @@ static LANE_INLINE Oct first_lane_from(const Oct& general, const Oct& special) {
     return SHUFFLE8(general, special, 8, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// One block with kx = M L (M = 1 or 2), all its columns in M groups of
-// lanes: lane l of group p holds columns f = pL + l and g = k1 - pL - l as
-// in lane_columns, except lane 0 of group 0, which holds column 0 on the f
-// side and column kx on the g side, whose twiddle-free butterflies (and
-// folds) replace what the twiddle formulas give there (slot kx is zero).
-// The g side of a row, columns kx .. k1-1, is read whole into M vectors
-// before any of it is written, and written whole: group p takes lanes
-// 1 .. L-1 of vector M-1-p reversed and lane 0 of vector (M-p) mod M.
-template <typename V, bool FOLD, int M>
-static LANE_INLINE void whole_block_columns(double* xb, int k1) {
+// Group p of the lanes of a block with kx >= L: lane l holds columns
+// f = pL + l and g = k1 - pL - l as in lane_columns, except lane 0 of group
+// 0, which holds column 0 on the f side and column kx on the g side, whose
+// twiddle-free butterflies (and folds) replace what the twiddle formulas
+// give there (slot kx is zero). The f side is read and written here; g
+// holds the g side of rows 0 .. 3, which the caller reads and writes.
+template <typename V, bool FOLD>
+static LANE_INLINE void group_butterflies(double* xb, int k1, int kx, int p, V* g) {
     constexpr int L = LANES<V>;
-    const int kx = M * L;
-    double* xw = xb + kx;
-    V g[M][4];
-    for (int p = 0; p < M; p++) {
-        for (int j = 0; j < 4; j++)
-            g[p][j] = partner_lanes(load_lanes<V>(xw + (M - 1 - p) * L + j * k1),
-                                    xw[((M - p) % M) * L + j * k1]);
+    V f[4], zero[4], quarter[4];
+    for (int j = 0; j < 4; j++) {
+        f[j] = load_lanes<V>(xb + p * L + j * k1);
+        zero[j] = f[j];
+        quarter[j] = g[j];
     }
-    for (int p = 0; p < M; p++) {
-        V f[4], zero[4], quarter[4];
+    const int slot = kx + p * L;
+    twiddle_columns(
+        f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3], load_lanes<V>(&stage_twiddles.c1[slot]),
+        load_lanes<V>(&stage_twiddles.s1[slot]), load_lanes<V>(&stage_twiddles.c2[slot]),
+        load_lanes<V>(&stage_twiddles.s2[slot]));
+    if (FOLD) fold_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3]);
+    if (p == 0) {
+        zero_column(zero[0], zero[1], zero[2], zero[3]);
+        quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
+        if (FOLD) {
+            fold_pair(zero[1], zero[3]);
+            fold_pair(quarter[0], quarter[3]);
+            fold_pair(quarter[1], quarter[2]);
+        }
         for (int j = 0; j < 4; j++) {
-            f[j] = load_lanes<V>(xb + p * L + j * k1);
-            zero[j] = f[j];
-            quarter[j] = g[p][j];
+            f[j] = first_lane_from(f[j], zero[j]);
+            g[j] = first_lane_from(g[j], quarter[j]);
         }
-        const int slot = kx + p * L;
-        twiddle_columns(
-            f[0], f[1], f[2], f[3], g[p][0], g[p][1], g[p][2], g[p][3],
-            load_lanes<V>(&stage_twiddles.c1[slot]), load_lanes<V>(&stage_twiddles.s1[slot]),
-            load_lanes<V>(&stage_twiddles.c2[slot]), load_lanes<V>(&stage_twiddles.s2[slot]));
-        if (FOLD) fold_columns(f[0], f[1], f[2], f[3], g[p][0], g[p][1], g[p][2], g[p][3]);
-        if (p == 0) {
-            zero_column(zero[0], zero[1], zero[2], zero[3]);
-            quarter_column(quarter[0], quarter[1], quarter[2], quarter[3]);
-            if (FOLD) {
-                fold_pair(zero[1], zero[3]);
-                fold_pair(quarter[0], quarter[3]);
-                fold_pair(quarter[1], quarter[2]);
-            }
-            for (int j = 0; j < 4; j++) {
-                f[j] = first_lane_from(f[j], zero[j]);
-                g[0][j] = first_lane_from(g[0][j], quarter[j]);
-            }
+    }
+    for (int j = 0; j < 4; j++) store_lanes(xb + p * L + j * k1, f[j]);
+}
+
+// One block with kx = M L, all its columns in the M groups of
+// group_butterflies. The g side of a row, columns kx .. k1-1, is read and
+// written as M whole vectors W_0 .. W_(M-1): group p takes lanes 1 .. L-1
+// of W_(M-1-p) reversed and lane 0 of W_((M-p) mod M), and W_q is written
+// back from groups M-1-q and (M-q) mod M. Going up through the groups,
+// W_(M-p) is written once group p is done (W_0 at the end), and no vector
+// is read after a store to any part of it, which would hold the read up.
+template <typename V, bool FOLD>
+static LANE_INLINE void block_columns(double* xb, int k1, int kx) {
+    constexpr int L = LANES<V>;
+    const int m = kx / L;
+    double* xw = xb + kx;
+    V w_last[4], g_first[4], g_last[4];
+    for (int j = 0; j < 4; j++) {
+        const V w0 = load_lanes<V>(xw + j * k1);
+        w_last[j] = m == 1 ? w0 : load_lanes<V>(xw + (m - 1) * L + j * k1);
+        g_first[j] = partner_lanes(w_last[j], w0);
+    }
+    group_butterflies<V, FOLD>(xb, k1, kx, 0, g_first);
+    for (int j = 0; j < 4; j++) g_last[j] = g_first[j];
+    for (int p = 1; p < m; p++) {
+        V g[4];
+        for (int j = 0; j < 4; j++) {
+            const V w = load_lanes<V>(xw + (m - 1 - p) * L + j * k1);
+            g[j] = partner_lanes(w, w_last[j]);
+            w_last[j] = w;
         }
-        for (int j = 0; j < 4; j++) store_lanes(xb + p * L + j * k1, f[j]);
+        group_butterflies<V, FOLD>(xb, k1, kx, p, g);
+        for (int j = 0; j < 4; j++) {
+            store_lanes(xw + (m - p) * L + j * k1, partner_lanes(g_last[j], g[j]));
+            g_last[j] = g[j];
+        }
     }
-    for (int q = 0; q < M; q++) {
-        for (int j = 0; j < 4; j++)
-            store_lanes(xw + q * L + j * k1, partner_lanes(g[M - 1 - q][j], g[(M - q) % M][j][0]));
-    }
+    for (int j = 0; j < 4; j++) store_lanes(xw + j * k1, partner_lanes(g_last[j], g_first[j]));
 }
 
 // Merges four Hartley transforms of length k1 = 2^k into one of length
@@ -456,8 +495,8 @@ static LANE_INLINE void whole_block_columns(double* xb, int k1) {
 // blocks) are independent of each other, so their order changes no result;
 // each block is done whole, which keeps its eight rows of values in cache.
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
-// With kx = L, or 2L in AVX-512, a block is one or two groups of lanes
-// (whole_block_columns);
+// In AVX-512 (32 registers, enough for block_columns' vectors), and with
+// kx = L at any width, a block goes in groups of L lanes (block_columns);
 // otherwise columns 1 .. kx-1 go one, then two, then four, then L at a time
 // (kx is a power of two, so the groups of L start at L).
 template <typename V, bool FOLD>
@@ -466,12 +505,8 @@ static LANE_INLINE void radix4_stage(double* x, int n, int k) {
     const int k1 = 1 << k;
     const int k4 = 4 * k1;
     const int kx = k1 / 2;
-    if (kx == L) {
-        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD, 1>(x + b, k1);
-        return;
-    }
-    if (kx == 2 * L && L == 8) {  // two groups' g sides take AVX-512's 32 registers
-        for (int b = 0; b < n; b += k4) whole_block_columns<V, FOLD, 2>(x + b, k1);
+    if (kx >= L && (L == 8 || kx == L)) {
+        for (int b = 0; b < n; b += k4) block_columns<V, FOLD>(x + b, k1, kx);
         return;
     }
     for (int b = 0; b < n; b += k4) {

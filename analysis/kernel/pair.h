@@ -35,27 +35,7 @@ static LANE_INLINE void store_lanes(double* p, const V& v) {
 }
 
 template <typename V>
-static LANE_INLINE V splat(double x) {
-    V v;
-    for (int l = 0; l < LANES<V>; l++) v[l] = x;
-    return v;
-}
-
-// The lanes in the opposite order.
-static LANE_INLINE Pair reverse_lanes(const Pair& v) { return Pair{v[1], v[0]}; }
-static LANE_INLINE Quad reverse_lanes(const Quad& v) { return Quad{v[3], v[2], v[1], v[0]}; }
-static LANE_INLINE Oct reverse_lanes(const Oct& v) {
-    return Oct{v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]};
-}
-
-// Transposes the L x L block held in v[0..L-1]: afterwards lane l of v[j]
-// is what lane j of v[l] was.
-static LANE_INLINE void transpose(Pair* v) {
-    const Pair a = v[0];
-    const Pair b = v[1];
-    v[0] = Pair{a[0], b[0]};
-    v[1] = Pair{a[1], b[1]};
-}
+static LANE_INLINE V splat(double x);
 
 // The lanes listed, of the 2L lanes of a then b (Quads with SHUFFLE4, Octs
 // with SHUFFLE8).
@@ -68,6 +48,39 @@ typedef long long OctIndex __attribute__((vector_size(64)));
 #define SHUFFLE4(a, b, ...) __builtin_shuffle(a, b, QuadIndex{__VA_ARGS__})
 #define SHUFFLE8(a, b, ...) __builtin_shuffle(a, b, OctIndex{__VA_ARGS__})
 #endif
+
+// A shuffle of lane 0, which the compiler keeps one broadcast (a loop or a
+// list of lane values can become a masked broadcast per lane).
+template <>
+LANE_INLINE Pair splat<Pair>(double x) {
+    return Pair{x, x};
+}
+template <>
+LANE_INLINE Quad splat<Quad>(double x) {
+    const Quad v = {x};
+    return SHUFFLE4(v, v, 0, 0, 0, 0);
+}
+template <>
+LANE_INLINE Oct splat<Oct>(double x) {
+    const Oct v = {x};
+    return SHUFFLE8(v, v, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// The lanes in the opposite order.
+static LANE_INLINE Pair reverse_lanes(const Pair& v) { return Pair{v[1], v[0]}; }
+static LANE_INLINE Quad reverse_lanes(const Quad& v) { return SHUFFLE4(v, v, 3, 2, 1, 0); }
+static LANE_INLINE Oct reverse_lanes(const Oct& v) {
+    return SHUFFLE8(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// Transposes the L x L block held in v[0..L-1]: afterwards lane l of v[j]
+// is what lane j of v[l] was.
+static LANE_INLINE void transpose(Pair* v) {
+    const Pair a = v[0];
+    const Pair b = v[1];
+    v[0] = Pair{a[0], b[0]};
+    v[1] = Pair{a[1], b[1]};
+}
 
 static LANE_INLINE void transpose(Quad* v) {
     // Rows interleaved within each half, then the halves crossed.
