@@ -105,11 +105,13 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
         std::isfinite(v.x.scale) && v.x.scale > 0 && std::isfinite(v.x.offset) && v.right > v.left;
     setup.ordered = ordered;
     // The work in products of a sample and a turn: a transform for every
-    // pixel column, and a check for every column when some rows depend on
-    // the last bin. A thread is worth starting for a few hundred
-    // microseconds of it.
+    // pixel column and the seek and read of its samples (a few
+    // microseconds, which outweigh a short transform), and a check for
+    // every column when some rows depend on the last bin. A thread is
+    // worth starting for a few hundred microseconds of it.
     const double transform = plan.n > 1 ? plan.n * std::log2((double)plan.n) : 1;
-    const double units = (double)(v.right - v.left + 1) * transform +
+    const double read = 8192;
+    const double units = (double)(v.right - v.left + 1) * (transform + read) +
                          (setup.gaps.runs.empty() ? 0 : (double)setup.columns * 64);
     const int threads = ordered ? threads_for_work(units, 1e6) : 1;
     static std::vector<SliceWorker> workers;

@@ -83,13 +83,15 @@ void ColumnSamples::load(SampleStream* stream, unsigned long pos) {
         }
         moved = d;
     } else {
-        // Straight from the file into the ring, in its two stretches.
+        // From the file in one read (each read costs a few system calls),
+        // then into the ring in its two stretches.
         const int head = (int)(pos & mask);
         seek_samples(stream, pos);
-        int got = read_samples(stream, ring.data() + head, n - head);
-        for (int i = head + std::max(got, 0); i < n; i++) ring[(size_t)i] = 0;
-        got = got == n - head ? read_samples(stream, ring.data(), head) : 0;
-        for (int i = std::max(got, 0); i < head; i++) ring[(size_t)i] = 0;
+        whole.resize((size_t)n);
+        const int got = read_samples(stream, whole.data(), n);
+        for (int i = std::max(got, 0); i < n; i++) whole[(size_t)i] = 0;
+        std::memcpy(ring.data() + head, whole.data(), sizeof(short) * (size_t)(n - head));
+        std::memcpy(ring.data(), whole.data() + (n - head), sizeof(short) * (size_t)head);
         chunk_start = chunk_end = 0;
         if (track_sums) {
             int sum = 0;  // at most 16384 * 32768

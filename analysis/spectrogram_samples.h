@@ -30,6 +30,7 @@ struct ColumnSamples {
     unsigned long chunk_start = 0, chunk_end = 0;  // [start, end)
     unsigned long lowest = 1;                      // no column starts below
     unsigned long run_chunk = 0;                   // samples of the last chunk of this run
+    std::vector<short> whole;                      // a column read at once
 
     // For columns of n samples from first_column on; sums tells whether
     // abs_sum, entering_abs and leaving_abs are kept.
