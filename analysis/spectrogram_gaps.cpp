@@ -733,13 +733,21 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     // exactly
     //   S_(p-t)(k) = W^t (S_p(k) + sum over p - t <= i < p of (x[i] - x[i + n]) W^(i - p)),
     // so |S_(p-t)(k)| = |S_p(k) + E(t)| with E summed one sample at a time.
-    // Every difference is an exact integer; each step adds two products
-    // of it and a turn (table error within 8 EPS) and rounds twice, so
-    // after t steps each part of E is within (9 + 1.01 t) EPS of the sum D
-    // of the differences' magnitudes, and E within (18 + 2.02 t) EPS D.
+    // Every difference is an exact integer; E gathers its products with
+    // the turns (table error within 8 EPS, and a rounding each) in stretches
+    // between the decisions, each stretch summed by pair_dot, so that no
+    // term goes through more than 2 t + 8 additions: after t steps each
+    // part of E is within (17.1 + 2.02 t) EPS of the sum D of the
+    // differences' magnitudes, and E within (34.2 + 4.04 t) EPS D.
     const size_t count = sums.size();
     walk_re.assign(count, 0);
     walk_im.assign(count, 0);
+    for (Sum& sum : sums)
+        if (sum.steps.size() < 2 * (size_t)(limit + 1)) make_steps(&sum, (int)limit + 1);
+    // The differences, each twice for pair_dot, at 2 t and 2 t + 1.
+    walk_differences.resize(2 * (size_t)(limit + 1));
+    double* const differences = walk_differences.data();
+    unsigned long summed = 0;  // E holds the differences up to here
     double moved_abs = 0, entered_abs = 0;
     unsigned long fetched = 0, proven = 0;
     // The room the last decision left, and the sums of magnitudes then.
@@ -755,11 +763,8 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
         const double d = (double)in - (double)samples->at(n - (int)t);
         moved_abs += std::fabs(d);
         entered_abs += std::abs(in);
-        for (size_t j = 0; j < count; j++) {
-            const unsigned m = ((unsigned)t * (unsigned)sums[j].bin) & mask;
-            walk_re[j] += d * turns[2 * (size_t)m];
-            walk_im[j] -= d * turns[2 * (size_t)m + 1];
-        }
+        differences[2 * t] = d;
+        differences[2 * t + 1] = d;
         if (t % (unsigned long)shift != 0) continue;
         // The true sums move by at most the differences' magnitudes from
         // the column decided last, and the plain loop's error with the
@@ -772,7 +777,16 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             proven = t;
             continue;
         }
-        const double walk_error = (t + 16) * 4 * EPS * moved_abs;
+        // E of every sum up to t: the sum of d W^-i, the conjugate turns.
+        for (size_t j = 0; j < count; j++) {
+            const Pair more =
+                pair_dot_widest(differences + 2 * (summed + 1),
+                                sums[j].steps.data() + 2 * (summed + 1), 2 * (int)(t - summed));
+            walk_re[j] += more[0];
+            walk_im[j] -= more[1];
+        }
+        summed = t;
+        const double walk_error = (t + 16) * 8 * EPS * moved_abs;
         // The column's magnitudes sum to at most those of the column at p
         // and of the samples that entered.
         const double reference_error = 2 * TRANSFORM_ERROR * window_top * (abs_sum + entered_abs);

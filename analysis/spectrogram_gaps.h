@@ -128,7 +128,7 @@ class GapChecker {
     unsigned long quiet_back = 0;  // what proven_back tells
     // The walk's samples entering, and its sums' changes.
     std::vector<short> walk_samples;
-    std::vector<double> walk_re, walk_im;
+    std::vector<double> walk_re, walk_im, walk_differences;
     // Per bin of the runs walked: the bin and the index in sums of its sum.
     std::vector<int> walk_bins;
 
