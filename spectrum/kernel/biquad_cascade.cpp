@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/wav/vector_lanes.h"
 #include "app/wav/vector_width.h"
 
 // One step of one section; t and y use the old states, and the new s1 uses
@@ -40,31 +41,6 @@ static void filter_plain(Biquad* q, int count, double* samples, int n) {
         for (int k = 0; k < count; k++) x = step(q[k], q[k].s1, q[k].s2, x);
         samples[j] = x;
     }
-}
-
-typedef double Pair __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-typedef double Oct __attribute__((vector_size(64)));
-
-// Quads and Octs live only inside the AVX2 and AVX-512 functions below,
-// into which every template they pass through is inlined; no call passes
-// one, whatever GCC's warning about the calling convention says.
-#define LANE_INLINE inline __attribute__((always_inline))
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-template <typename V>
-constexpr int LANES = sizeof(V) / sizeof(double);
-
-template <typename V>
-static LANE_INLINE V load_lanes(const double* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename V>
-static LANE_INLINE void store_lanes(double* p, const V& v) {
-    std::memcpy(p, &v, sizeof v);
 }
 
 // {before's last lane, y's lanes but the last}: the values moving one
