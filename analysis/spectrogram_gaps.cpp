@@ -337,6 +337,18 @@ void choose_others(int first, int last, int count, Magnitude magnitude, std::vec
 
 }  // namespace
 
+std::vector<GapChecker::Sum> GapChecker::fresh_sums() {
+    std::vector<Sum> fresh;
+    for (int bin : wanted) {
+        Sum s;
+        for (Sum& old : sums)
+            if (old.bin == bin) s.steps = std::move(old.steps);
+        s.bin = bin;
+        fresh.push_back(std::move(s));
+    }
+    return fresh;
+}
+
 void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs) {
     const unsigned mask = (unsigned)(n - 1);
     wanted.clear();
@@ -389,15 +401,10 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
         for (int bin : run->others) want(bin);
     }
     const double error = 2 * TRANSFORM_ERROR * (double)samples.abs_sum;
-    std::vector<Sum> fresh;
-    for (int bin : wanted) {
-        Sum s;
-        for (Sum& old : sums)
-            if (old.bin == bin) s.steps = std::move(old.steps);
-        s.bin = bin;
-        plain(bin, &s.re[0][0], &s.im[0][0]);
+    std::vector<Sum> fresh = fresh_sums();
+    for (Sum& s : fresh) {
+        plain(s.bin, &s.re[0][0], &s.im[0][0]);
         s.error[0][0] = error;
-        fresh.push_back(std::move(s));
     }
     sums = std::move(fresh);
     sums_valid = true;
@@ -406,15 +413,9 @@ void GapChecker::restart(const ColumnSamples& samples, const std::vector<GapRun*
 }
 
 void GapChecker::restart_moments(const ColumnSamples& samples) {
-    std::vector<Sum> fresh;
-    for (int bin : wanted) {
-        Sum s;
-        for (Sum& old : sums)
-            if (old.bin == bin) s.steps = std::move(old.steps);
-        s.bin = bin;
+    std::vector<Sum> fresh = fresh_sums();
+    for (Sum& s : fresh)
         if ((int)s.steps.size() < 2 * length) make_steps(&s, length);
-        fresh.push_back(std::move(s));
-    }
     // Each part's samples times i^q, each twice for pair_dot, summed
     // against the turns of every bin wanted.
     for (int g = 0; g < parts; g++) {

@@ -135,6 +135,9 @@ class GapChecker {
     // Makes steps hold the turns W^i of the sum's bin for i < count.
     void make_steps(Sum* sum, int count) const;
     const Sum* find(int bin) const;
+    // A sum of each wanted bin, its sums zero, with the turns of the
+    // bin's old sum (if any) kept.
+    std::vector<Sum> fresh_sums();
     void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     void restart_moments(const ColumnSamples& samples);
     void slide(const ColumnSamples& samples);

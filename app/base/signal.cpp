@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "app/base/windows.h"
+#include "app/wav/byte_order.h"
+#include "app/wav/vector_lanes.h"
 #include "app/wav/vector_width.h"
 #include "platform/file_open.h"
 
@@ -105,18 +107,9 @@ short decode_sample_16(const unsigned char* bytes, int width, SampleFormat forma
 
 namespace {
 
-// 16-bit words, floats and doubles are taken straight from their bytes,
-// which holds on a little-endian host only; any other host assembles the
-// words byte by byte and decodes floats one sample at a time.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool LITTLE_ENDIAN_HOST = true;
-#else
-constexpr bool LITTLE_ENDIAN_HOST = false;
-#endif
-
-// The loops below are inlined into one function per vector width (at any
-// optimisation level), which the compiler vectorises for that width.
-#define LANE_INLINE inline __attribute__((always_inline))
+// The loops below are inlined (LANE_INLINE) into one function per vector
+// width, which the compiler vectorises for that width. Off a little-endian
+// host, floats are decoded one sample at a time.
 
 // The signed 16-bit value of a little-endian word, without a branch.
 LANE_INLINE short word_16(unsigned char low, unsigned char high) {

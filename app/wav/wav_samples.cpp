@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/wav/byte_order.h"
+#include "app/wav/vector_lanes.h"
 #include "app/wav/vector_width.h"
 
 long wav_full_scale(int width) { return (long)((1UL << (8 * width - 1)) - 1); }
@@ -47,12 +49,6 @@ namespace {
 // optimisation level), which the compiler vectorises for that width. The
 // wide words are taken straight from their bytes on a little-endian host;
 // any other host decodes sample by sample.
-#define LANE_INLINE inline __attribute__((always_inline))
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool LITTLE_ENDIAN_HOST = true;
-#else
-constexpr bool LITTLE_ENDIAN_HOST = false;
-#endif
 
 template <typename Word>
 LANE_INLINE void decode_words(const unsigned char* __restrict bytes, double* __restrict out,
