@@ -316,8 +316,9 @@ static LANE_INLINE void copy_in_lanes(double* to, const double* from, int count)
 // of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
 // revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
 // long rows take a stage more than the square tiles: stage 3 for n = 512
-// (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64) and
-// n = 1024 (16 rows of 64); rows of 64 pay only in four lanes.
+// (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64),
+// n = 1024 (16 rows of 64) and n = 4096 (64 rows of 64, a 32 KiB copy);
+// rows of 64 pay only in four lanes.
 template <typename V, bool ODD, int W, int H>
 static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
     Tile<W, H> old;
@@ -597,8 +598,8 @@ static void fold_all(double* x, int n) {
 // the remaining stages, in vectors V. The tiles take the stages whose
 // blocks fit in a row: rows of 16 (16 x 16 tiles) stage 2 for even
 // log2(n); rows of 32 (32 x 32 tiles, or n = 512 as one tile) stage 3 for
-// odd log2(n); n = 256 and 1024 in four lanes, as one tile of rows of 64,
-// stage 4.
+// odd log2(n); n = 256, 1024 and 4096 in four lanes, as one tile of rows
+// of 64, stage 4.
 static constexpr int SMALL_TILE_BITS = 4;
 static constexpr int LARGE_TILE_BITS = 5;
 
@@ -650,6 +651,9 @@ static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
         k = 6;
     } else if (n == 1024 && LANES<V> == 4) {
         bit_reverse_and_first_pass_whole<V, false, 6, 4>(values);
+        k = 6;
+    } else if (n == 4096 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6, 6>(values);
         k = 6;
     } else if (!odd) {
         bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);
