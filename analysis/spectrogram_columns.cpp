@@ -4,6 +4,7 @@
 // thread draws while they run, polling for a key in between.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,33 +21,48 @@ namespace {
 
 bool key_waits(void*) { return key_pending() != 0; }
 
-// The bars the workers have found and this thread has not drawn yet.
-struct Handover {
+// The bars a worker has found and this thread has not drawn yet, behind a
+// lock of their own, so that workers never wait for each other.
+struct Lane {
     std::mutex lock;
     std::vector<PixelBar> bars;
+};
+
+struct Handover {
+    std::vector<std::unique_ptr<Lane>> lanes;  // one per worker
+    SliceWorker* first_worker = nullptr;
     WorkStop stop;
 };
 
 bool stop_asked(void* context) { return static_cast<Handover*>(context)->stop.stopped(); }
 
-void hand_over(SliceWorker* worker, void* context) {
+void pass_bars(SliceWorker* worker, Handover* h) {
     if (worker->bars.empty()) return;
-    Handover* h = static_cast<Handover*>(context);
-    std::lock_guard<std::mutex> hold(h->lock);
-    h->bars.insert(h->bars.end(), worker->bars.begin(), worker->bars.end());
+    Lane& lane = *h->lanes[(size_t)(worker - h->first_worker)];
+    std::lock_guard<std::mutex> hold(lane.lock);
+    lane.bars.insert(lane.bars.end(), worker->bars.begin(), worker->bars.end());
     worker->bars.clear();
 }
 
+// After a transformed column: bars are passed on in batches (each pass
+// takes a lock the drawing thread may hold), and all of them at the end
+// of each stretch.
+void hand_over(SliceWorker* worker, void* context) {
+    if (worker->bars.size() >= 1024) pass_bars(worker, static_cast<Handover*>(context));
+}
+
 void draw_bars(Handover* h, std::vector<PixelBar>* drawing) {
-    {
-        std::lock_guard<std::mutex> hold(h->lock);
-        drawing->swap(h->bars);
+    for (const std::unique_ptr<Lane>& lane : h->lanes) {
+        {
+            std::lock_guard<std::mutex> hold(lane->lock);
+            drawing->swap(lane->bars);
+        }
+        for (const PixelBar& b : *drawing) {
+            setfillstyle(SOLID_FILL, b.colour);
+            bar(b.x, b.y0, b.x, b.y1);
+        }
+        drawing->clear();
     }
-    for (const PixelBar& b : *drawing) {
-        setfillstyle(SOLID_FILL, b.colour);
-        bar(b.x, b.y0, b.x, b.y1);
-    }
-    drawing->clear();
 }
 
 // The columns that reach pixel columns x_lo .. x_hi, for a plot whose
@@ -115,15 +131,7 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
                          (setup.gaps.runs.empty() ? 0 : (double)setup.columns * 64);
     const int threads = ordered ? threads_for_work(units, 1e6) : 1;
     static std::vector<SliceWorker> workers;
-    // Every thread reads through a stream of its own.
-    std::vector<SampleStream> streams(threads > 1 ? (size_t)threads : 0);
-    bool opened = true;
-    for (SampleStream& s : streams) opened = opened && open_samples(&s, plan.first);
-    if (!opened) {
-        for (SampleStream& s : streams) close_samples(&s);
-        streams.clear();
-    }
-    if (streams.empty()) {
+    if (threads == 1) {
         workers.resize(1);
         SliceWorker& w = workers[0];
         w.stream = stream;
@@ -151,12 +159,16 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
     workers.resize((size_t)threads);
     for (int i = 0; i < threads; i++) {
         SliceWorker& w = workers[(size_t)i];
-        w.stream = &streams[(size_t)i];
+        // Columns are read by positioned reads, which threads may make
+        // through one stream at once.
+        w.stream = stream;
         w.work = SpectrogramWork{};
         w.has_final = false;
         w.bars.clear();
     }
     Handover handover;
+    handover.first_worker = workers.data();
+    for (int i = 0; i < threads; i++) handover.lanes.push_back(std::make_unique<Lane>());
     std::vector<PixelBar> drawing;
     SliceOutput output;
     output.draw = false;
@@ -181,10 +193,10 @@ void paint_columns(SampleStream* stream, const ColumnPlan& plan) {
             unsigned long first = 0, last = 0;
             if (!columns_reaching(setup, x_lo, x_hi, &first, &last)) return;
             paint_slice(setup, &workers[(size_t)index], x_lo, x_hi, first, last, output);
+            pass_bars(&workers[(size_t)index], &handover);
         },
         &handover.stop);
     draw_bars(&handover, &drawing);
-    for (SampleStream& s : streams) close_samples(&s);
 
     spectrogram_work.slices = slices;
     spectrogram_work.threads = threads;

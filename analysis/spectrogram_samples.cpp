@@ -45,8 +45,7 @@ void ColumnSamples::fetch(SampleStream* stream, unsigned long pos, int count, sh
         }
         int want = (int)(end - from);
         chunk.resize((size_t)want);
-        seek_samples(stream, from);
-        int got = read_samples(stream, chunk.data(), want);
+        int got = read_samples_at(stream, from, chunk.data(), want);
         for (int i = got > 0 ? got : 0; i < want; i++) chunk[(size_t)i] = 0;
         chunk_start = from;
         chunk_end = end;
@@ -83,12 +82,11 @@ void ColumnSamples::load(SampleStream* stream, unsigned long pos) {
         }
         moved = d;
     } else {
-        // From the file in one read (each read costs a few system calls),
-        // then into the ring in its two stretches.
+        // From the file in one read, then into the ring in its two
+        // stretches.
         const int head = (int)(pos & mask);
-        seek_samples(stream, pos);
         whole.resize((size_t)n);
-        const int got = read_samples(stream, whole.data(), n);
+        const int got = read_samples_at(stream, pos, whole.data(), n);
         for (int i = std::max(got, 0); i < n; i++) whole[(size_t)i] = 0;
         std::memcpy(ring.data() + head, whole.data(), sizeof(short) * (size_t)(n - head));
         std::memcpy(ring.data(), whole.data() + (n - head), sizeof(short) * (size_t)head);

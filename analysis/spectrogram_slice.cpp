@@ -167,6 +167,28 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
     unsigned long proven_from = ~0ul;
     w->proven.clear();
 
+    // For an ordered plot, the first column from first_column on whose
+    // first sample lies at pixel column x or right of it, for x_lo ..
+    // x_hi + 1: the columns of one pixel column found without a search.
+    if (setup.ordered) {
+        w->group_start.resize((size_t)w->width + 1);
+        unsigned long lo = first_column;
+        for (int x = x_lo; x <= x_hi + 1; x++) {
+            unsigned long hi = last_column + 1;
+            while (lo < hi) {
+                const unsigned long mid = lo + (hi - lo) / 2;
+                if (setup.x_first(mid) >= x)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            w->group_start[(size_t)(x - x_lo)] = lo;
+        }
+    }
+    auto group_start = [&](int x) {
+        return x <= x_lo ? first_column : w->group_start[(size_t)(x - x_lo)];
+    };
+
     for (unsigned long c = last_column + 1; c-- > first_column && w->open_total > 0;) {
         const unsigned long pos = plan.first + c * (unsigned long)plan.shift;
         const short x1 = setup.x_first(c), x2 = setup.x_next(c);
@@ -182,15 +204,10 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
             while (x_open >= x_lo && w->open[(size_t)(x_open - x_lo)] == 0) x_open--;
             if (x_open < x_lo || setup.x_first(first_column) > x_open) break;
             if (x_open >= xa) continue;
-            unsigned long lo = first_column, hi = c;  // last c' < c with x_first(c') <= x_open
-            while (hi - lo > 1) {
-                const unsigned long mid = lo + (hi - lo) / 2;
-                if (setup.x_first(mid) <= x_open)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            c = lo + 1;
+            // The last column before c that starts at or left of x_open
+            // (x_open < xa <= x_first(c), and x_first(first_column) <=
+            // x_open) is the one before the first that starts right of it.
+            c = group_start(x_open + 1);
             continue;
         }
 
@@ -208,22 +225,16 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
             if (covered) {
                 // The columns before it over the same pixels have the same
                 // open pixels: those the proof reaches are passed at once.
+                // x_next(c) is x_first(c + 1): the columns over the same
+                // pixels are those of c's pixel column that end in it when
+                // c does, and c alone when it ends in the next one.
                 unsigned long same = c;
-                if (setup.ordered) {
+                if (setup.ordered && x1 == x2) {
                     const unsigned long shift = (unsigned long)plan.shift;
-                    unsigned long lo = proven_from > plan.first
-                                           ? (proven_from - plan.first + shift - 1) / shift
-                                           : 0;
-                    lo = std::max(lo, first_column);
-                    unsigned long hi = c;
-                    while (lo < hi) {
-                        const unsigned long mid = lo + (hi - lo) / 2;
-                        if (setup.x_first(mid) == x1 && setup.x_next(mid) == x2)
-                            hi = mid;
-                        else
-                            lo = mid + 1;
-                    }
-                    same = lo;
+                    const unsigned long lo = proven_from > plan.first
+                                                 ? (proven_from - plan.first + shift - 1) / shift
+                                                 : 0;
+                    same = std::max(lo, group_start(x1));
                 }
                 w->work.passed += (long)(c - same) + 1;
                 c = same;

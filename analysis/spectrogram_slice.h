@@ -52,6 +52,9 @@ struct SliceWorker {
     int x_lo = 0, width = 0;
     std::vector<short> row_colour;
     std::vector<GapRun*> checked, proven;
+    // The first column of each pixel column of the stretch, and of the one
+    // after it (ordered plots).
+    std::vector<unsigned long> group_start;
     std::vector<double> store;  // the transform's block, placed in it
     // Bars found, when the stretch does not draw them itself.
     std::vector<PixelBar> bars;

@@ -17,7 +17,8 @@
 // the plot piled on its bottom row).
 //
 // Arguments: any word picks the cases whose label contains it; "quick"
-// takes one paint per case instead of the best of three.
+// takes one paint per case instead of the best of three, "repeats=N" the
+// best of N (for a profiler).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -285,6 +286,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (std::string(argv[i]) == "quick")
             repeats = 1;
+        else if (std::string(argv[i]).rfind("repeats=", 0) == 0)
+            repeats = std::max(1, std::atoi(argv[i] + 8));
         else
             only.push_back(argv[i]);
     }

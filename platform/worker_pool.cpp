@@ -1,7 +1,9 @@
-// The threads of a parallel_for are started for the call and joined before
-// it returns: a call costs some tens of microseconds per thread, which is
-// nothing beside the paints that use it, and no thread outlives the work it
-// was given.
+// The threads are started on first use and then kept, parked on a
+// condition variable between calls: starting a dozen threads costs about a
+// millisecond on a virtual machine, more than a short paint, while waking
+// parked ones costs a tenth of that. Parked threads use no processor time.
+// They are never joined: they sleep until the process ends, and the pool's
+// state is never destroyed under them.
 #include "platform/worker_pool.h"
 
 #include <algorithm>
@@ -11,10 +13,63 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
 namespace {
 
 std::atomic<int> chosen_threads{0};
+
+// One call's pieces, as the pool's threads see them.
+struct Job {
+    const std::function<void(long, long, int)>* body = nullptr;
+    long begin = 0, end = 0, grain = 1, pieces = 0;
+    int threads = 0;  // pool threads 0 .. threads - 1 take part
+    WorkStop* stop = nullptr;
+    std::atomic<long> next{0};
+};
+
+struct Pool {
+    std::mutex lock;
+    std::condition_variable wake, finished;
+    long generation = 0;  // one more for every call
+    int running = 0;      // threads of this call still at work
+    int started = 0;      // threads the pool has
+    Job job;
+    std::mutex calls;  // one call at a time
+};
+
+// Never destroyed, so that parked threads never wait on a destroyed
+// condition variable while the process ends.
+Pool& pool() {
+    static Pool* the_pool = new Pool;
+    return *the_pool;
+}
+
+thread_local bool in_pool_thread = false;
+
+void take_pieces(Job& job, int index) {
+    for (;;) {
+        if (job.stop->stopped()) break;
+        const long piece = job.next.fetch_add(1);
+        if (piece >= job.pieces) break;
+        const long lo = job.begin + piece * job.grain;
+        (*job.body)(lo, std::min(job.end, lo + job.grain), index);
+    }
+}
+
+void pool_thread(int index) {
+    in_pool_thread = true;
+    Pool& p = pool();
+    long seen = 0;
+    std::unique_lock<std::mutex> hold(p.lock);
+    for (;;) {
+        p.wake.wait(hold, [&] { return p.generation != seen; });
+        seen = p.generation;
+        if (index >= p.job.threads) continue;
+        hold.unlock();
+        take_pieces(p.job, index);
+        hold.lock();
+        if (--p.running == 0) p.finished.notify_all();
+    }
+}
 
 int hardware_threads() {
     unsigned count = std::thread::hardware_concurrency();
@@ -50,7 +105,9 @@ bool parallel_for(const ParallelFor& work, const std::function<void(long, long, 
     if (!stop) stop = &own_stop;
     const long grain = std::max(1L, work.grain);
     const long pieces = work.end > work.begin ? (work.end - work.begin + grain - 1) / grain : 0;
-    const int threads = (int)std::max(1L, std::min<long>(work.threads, pieces));
+    int threads = (int)std::max(1L, std::min<long>(work.threads, pieces));
+    // A call from inside a piece runs on its own thread.
+    if (in_pool_thread) threads = 1;
     auto ask = [&] {
         if (work.meanwhile && work.meanwhile()) stop->requested.store(true);
     };
@@ -63,35 +120,36 @@ bool parallel_for(const ParallelFor& work, const std::function<void(long, long, 
         return !stop->stopped();
     }
 
-    std::atomic<long> next{0};
-    std::mutex lock;
-    std::condition_variable finished;
-    int running = threads;
-    auto worker = [&](int index) {
-        for (;;) {
-            if (stop->stopped()) break;
-            long piece = next.fetch_add(1);
-            if (piece >= pieces) break;
-            long lo = work.begin + piece * grain;
-            body(lo, std::min(work.end, lo + grain), index);
-        }
-        std::lock_guard<std::mutex> hold(lock);
-        if (--running == 0) finished.notify_all();
-    };
-    std::vector<std::thread> pool;
-    pool.reserve((size_t)threads);
-    for (int i = 0; i < threads; i++) pool.emplace_back(worker, i);
+    Pool& p = pool();
+    std::lock_guard<std::mutex> one_call(p.calls);
     {
-        std::unique_lock<std::mutex> hold(lock);
+        std::lock_guard<std::mutex> hold(p.lock);
+        while (p.started < threads) {
+            std::thread(pool_thread, p.started).detach();
+            p.started++;
+        }
+        p.job.body = &body;
+        p.job.begin = work.begin;
+        p.job.end = work.end;
+        p.job.grain = grain;
+        p.job.pieces = pieces;
+        p.job.threads = threads;
+        p.job.stop = stop;
+        p.job.next.store(0);
+        p.running = threads;
+        p.generation++;
+    }
+    p.wake.notify_all();
+    {
+        std::unique_lock<std::mutex> hold(p.lock);
         const auto period = std::chrono::milliseconds(std::max(1, work.period_ms));
-        while (running > 0) {
+        while (p.running > 0) {
             hold.unlock();
             ask();
             hold.lock();
-            finished.wait_for(hold, period, [&] { return running == 0; });
+            p.finished.wait_for(hold, period, [&] { return p.running == 0; });
         }
     }
-    for (std::thread& t : pool) t.join();
     ask();
     return !stop->stopped();
 }

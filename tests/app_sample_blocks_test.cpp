@@ -7,6 +7,7 @@
 // chunks, cut short, or of odd sizes.
 #include "tests/app_fixture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -202,7 +203,7 @@ std::string as_text(const std::vector<unsigned char>& bytes) {
 // Random files of every format and channel count read through both
 // readers, for random channel choices, in random seeks and reads: the same
 // count, the same values, nothing written past them, and both streams left
-// at the same place.
+// at the same place; and positioned reads against a seek and a plain read.
 TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
     TempFolder folder;
     const std::string path = folder.file("f.wav");
@@ -237,10 +238,12 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
         ASSERT_EQ(data_start, data_offset);
         ASSERT_EQ(channel_total, channels);
 
-        SampleStream fast, plain;
+        SampleStream fast, plain, positioned, plain_at;
         fast.file = std::fopen(path.c_str(), "rb");
         plain.file = std::fopen(path.c_str(), "rb");
-        ASSERT_TRUE(fast.file && plain.file);
+        positioned.file = std::fopen(path.c_str(), "rb");
+        plain_at.file = std::fopen(path.c_str(), "rb");
+        ASSERT_TRUE(fast.file && plain.file && positioned.file && plain_at.file);
         for (int step = 0; step < 12; step++) {
             // Now and then a choice the file lacks, which reads the mix.
             channel_choice = (int)make.below(channel_total + 2);
@@ -260,9 +263,23 @@ TEST(SampleBlocks, BlockReadGivesWhatThePlainReadGives) {
             ASSERT_EQ(b, a) << f.what << ", trial " << trial << ", step " << step;
             ASSERT_EQ(std::ftell(plain.file), std::ftell(fast.file))
                 << f.what << ", trial " << trial;
+            // A positioned read anywhere gives what a seek and a plain
+            // read give there, and leaves its stream where it was.
+            const unsigned long at = make.below((unsigned)sample_count + 9000);
+            const long before = std::ftell(positioned.file);
+            std::vector<short> c(a.size(), UNTOUCHED), d(a);
+            std::fill(d.begin(), d.end(), UNTOUCHED);
+            seek_samples(&plain_at, at);
+            ASSERT_EQ(read_samples_reference(&plain_at, d.data(), count),
+                      read_samples_at(&positioned, at, c.data(), count))
+                << f.what << ", trial " << trial << ", step " << step << ", at " << at;
+            ASSERT_EQ(d, c) << f.what << ", trial " << trial << ", step " << step;
+            ASSERT_EQ(before, std::ftell(positioned.file));
         }
         close_samples(&fast);
         close_samples(&plain);
+        close_samples(&positioned);
+        close_samples(&plain_at);
     }
     channel_choice = CHANNEL_MIX;
 }

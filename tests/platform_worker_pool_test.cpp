@@ -1,6 +1,7 @@
 // The worker pool: every index once, on as many threads as asked for and
-// never more, stopped by the calling thread's periodic call, and the
-// thread count from SONOLYX_THREADS.
+// never more, call after call and in calls made inside a piece, stopped
+// by the calling thread's periodic call, and the thread count from
+// SONOLYX_THREADS.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,32 @@ TEST(WorkerPool, EveryIndexOnceOnAtMostTheThreadsAskedFor) {
             EXPECT_GE(w, 0);
             EXPECT_LT(w, c.threads);
         }
+    }
+}
+
+// The pool's threads are kept from call to call: calls one after another
+// with more threads and fewer, and a piece that hands out work of its own
+// (which then runs on the piece's thread), each cover every index once.
+TEST(WorkerPool, CallsAfterCallsAndCallsInsidePieces) {
+    for (int threads : {4, 2, 9, 3}) {
+        std::vector<std::atomic<int>> hits(64 * 64);
+        ParallelFor outer;
+        outer.end = 64;
+        outer.threads = threads;
+        ASSERT_TRUE(parallel_for(outer, [&](long lo, long, int) {
+            ParallelFor inner;
+            inner.end = 64;
+            inner.grain = 5;
+            inner.threads = threads;
+            std::thread::id mine = std::this_thread::get_id();
+            EXPECT_TRUE(parallel_for(inner, [&](long a, long b, int worker) {
+                EXPECT_EQ(0, worker);
+                EXPECT_EQ(mine, std::this_thread::get_id());
+                for (long i = a; i < b; i++) hits[(size_t)(lo * 64 + i)]++;
+            }));
+        }));
+        for (size_t i = 0; i < hits.size(); i++)
+            ASSERT_EQ(1, hits[i].load()) << threads << " threads, index " << i;
     }
 }
 

@@ -316,8 +316,9 @@ static LANE_INLINE void copy_in_lanes(double* to, const double* from, int count)
 // of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
 // revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
 // long rows take a stage more than the square tiles: stage 3 for n = 512
-// (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64) and
-// n = 1024 (16 rows of 64); rows of 64 pay only in four lanes.
+// (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64),
+// n = 1024 (16 rows of 64) and n = 4096 (64 rows of 64, a 32 KiB copy);
+// rows of 64 pay only in four lanes.
 template <typename V, bool ODD, int W, int H>
 static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
     Tile<W, H> old;
@@ -331,15 +332,25 @@ static LANE_INLINE void bit_reverse_and_first_pass_whole(double* x) {
 // (one block, k4 = n) the fold pairs j and n - j are (k1, k3) in column 0
 // and (kx, kx + k3), (kx + k1, kx + k2) in column kx; 0 and k2 = n/2 stay.
 template <bool FOLD>
-static LANE_INLINE void plain_columns(double* xb, int k1, int kx) {
-    zero_column(xb[0], xb[k1], xb[2 * k1], xb[3 * k1]);
+static LANE_INLINE void zero_column_of(double& x0, double& x1, double& x2, double& x3) {
+    zero_column(x0, x1, x2, x3);
+    if (FOLD) fold_pair(x1, x3);
+}
+
+template <bool FOLD>
+static LANE_INLINE void quarter_column_of(double* xb, int k1, int kx) {
     double* xg = xb + kx;
     quarter_column(xg[0], xg[k1], xg[2 * k1], xg[3 * k1]);
     if (FOLD) {
-        fold_pair(xb[k1], xb[3 * k1]);
         fold_pair(xg[0], xg[3 * k1]);
         fold_pair(xg[k1], xg[2 * k1]);
     }
+}
+
+template <bool FOLD>
+static LANE_INLINE void plain_columns(double* xb, int k1, int kx) {
+    zero_column_of<FOLD>(xb[0], xb[k1], xb[2 * k1], xb[3 * k1]);
+    quarter_column_of<FOLD>(xb, k1, kx);
 }
 
 // The fold pairs of columns f = i and g = k1 - i in the last stage:
@@ -395,7 +406,7 @@ static LANE_INLINE void lane_columns(double* xb, int i, int k1, int slot) {
     store_lanes(xg + k3, reverse_lanes(g3));
 }
 
-// Lane helpers for block_columns: lane 0 of `first` followed by
+// Lane helpers for block_columns and first_group: lane 0 of `first` followed by
 // lanes L-1 .. 1 of `wide`; lane 0 of `special` with lanes 1 .. L-1 of
 // `general`.
 static LANE_INLINE Pair partner_lanes(const Pair& wide, const Pair& first) {
@@ -415,6 +426,44 @@ static LANE_INLINE Quad first_lane_from(const Quad& general, const Quad& special
 }
 static LANE_INLINE Oct first_lane_from(const Oct& general, const Oct& special) {
     return SHUFFLE8(general, special, 8, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// Lanes 1 .. 3 of a Quad, stored at p + 1 .. p + 3 (p[0] is left alone).
+static LANE_INLINE void store_upper_lanes(double* p, const Quad& v) {
+    p[1] = v[1];
+    store_lanes(p + 2, Pair{v[2], v[3]});
+}
+
+// Columns 0 .. L-1 of a block with kx > L, in L lanes: lane l > 0 holds
+// column l and its partner k1 - l, which are lanes L-1 .. 1 of the vector
+// at k1 - L read in reverse, and lane 0 of the f side is column 0, whose
+// twiddle-free butterfly replaces what the twiddle formulas give there
+// (slot kx is zero). Lane 0 of the g side (column k1 - L, another group's)
+// is never stored, so this group runs first: the next group's loads then
+// overlap no store still in flight. One group of L lanes does what a
+// column, two lanes and L - 2 lanes did, which pays in four lanes.
+template <typename V, bool FOLD>
+static LANE_INLINE void first_group(double* xb, int k1, int kx) {
+    constexpr int L = LANES<V>;
+    double z[4];
+    V f[4], g[4];
+    for (int j = 0; j < 4; j++) {
+        z[j] = xb[j * k1];
+        f[j] = load_lanes<V>(xb + j * k1);
+        const V w = load_lanes<V>(xb + k1 - L + j * k1);
+        g[j] = partner_lanes(w, w);
+    }
+    twiddle_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3],
+                    load_lanes<V>(&stage_twiddles.c1[kx]), load_lanes<V>(&stage_twiddles.s1[kx]),
+                    load_lanes<V>(&stage_twiddles.c2[kx]), load_lanes<V>(&stage_twiddles.s2[kx]));
+    if (FOLD) fold_columns(f[0], f[1], f[2], f[3], g[0], g[1], g[2], g[3]);
+    zero_column_of<FOLD>(z[0], z[1], z[2], z[3]);
+    for (int j = 0; j < 4; j++) {
+        double* xw = xb + k1 - L + j * k1;
+        const V column_zero = {z[j]};
+        store_lanes(xb + j * k1, first_lane_from(f[j], column_zero));
+        store_upper_lanes(xw, partner_lanes(g[j], g[j]));
+    }
 }
 
 // Group p of the lanes of a block with kx >= L: lane l holds columns
@@ -509,6 +558,17 @@ static LANE_INLINE void radix4_stage(double* x, int n, int k) {
         for (int b = 0; b < n; b += k4) block_columns<V, FOLD>(x + b, k1, kx);
         return;
     }
+    if constexpr (L == 4) {
+        if (kx > L) {
+            for (int b = 0; b < n; b += k4) {
+                double* xb = x + b;
+                quarter_column_of<FOLD>(xb, k1, kx);
+                first_group<V, FOLD>(xb, k1, kx);
+                for (int i = L; i < kx; i += L) lane_columns<V, FOLD>(xb, i, k1, kx + i);
+            }
+            return;
+        }
+    }
     for (int b = 0; b < n; b += k4) {
         double* xb = x + b;
         plain_columns<FOLD>(xb, k1, kx);
@@ -538,8 +598,8 @@ static void fold_all(double* x, int n) {
 // the remaining stages, in vectors V. The tiles take the stages whose
 // blocks fit in a row: rows of 16 (16 x 16 tiles) stage 2 for even
 // log2(n); rows of 32 (32 x 32 tiles, or n = 512 as one tile) stage 3 for
-// odd log2(n); n = 256 and 1024 in four lanes, as one tile of rows of 64,
-// stage 4.
+// odd log2(n); n = 256, 1024 and 4096 in four lanes, as one tile of rows
+// of 64, stage 4.
 static constexpr int SMALL_TILE_BITS = 4;
 static constexpr int LARGE_TILE_BITS = 5;
 
@@ -591,6 +651,9 @@ static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
         k = 6;
     } else if (n == 1024 && LANES<V> == 4) {
         bit_reverse_and_first_pass_whole<V, false, 6, 4>(values);
+        k = 6;
+    } else if (n == 4096 && LANES<V> == 4) {
+        bit_reverse_and_first_pass_whole<V, false, 6, 6>(values);
         k = 6;
     } else if (!odd) {
         bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);

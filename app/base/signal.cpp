@@ -3,7 +3,9 @@
 #include "app/base/signal.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -353,6 +355,46 @@ int read_samples(SampleStream* stream, short* out, int count) {
     while (done < count) {
         int want = count - done < chunk ? count - done : chunk;
         int got = (int)std::fread(bytes, frame, (size_t)want, stream->file);
+        decode_frames_16(bytes, width, format, channel_total, choice, out + done, got);
+        done += got;
+        if (got < want) break;
+    }
+    return done;
+}
+
+// Reads up to `size` bytes at `offset`, as many as the file holds there;
+// -1 on an error.
+static long read_fully_at(int fd, unsigned char* out, size_t size, unsigned long offset) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(fd, out + done, size - done, (off_t)(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += (size_t)got;
+    }
+    return (long)done;
+}
+
+int read_samples_at(SampleStream* stream, unsigned long n, short* out, int count) {
+    if (!stream->file || count <= 0 || !frames_supported()) return 0;
+    const unsigned long position = sample_position(n);
+    // seek_samples takes a position beyond a long for the end of the file.
+    if (position > (unsigned long)LONG_MAX) return 0;
+    const int width = bytes_per_sample, channel_total = channel_count(), choice = channel_read();
+    const SampleFormat format = sample_format;
+    const unsigned long frame = frame_bytes();
+    const int fd = fileno(stream->file);
+    const int chunk = READ_CHUNK / channel_total;
+    unsigned char bytes[READ_CHUNK * SIGNAL_MAX_SAMPLE_BYTES];
+    int done = 0;
+    while (done < count) {
+        const int want = count - done < chunk ? count - done : chunk;
+        const unsigned long offset = position + frame * (unsigned long)done;
+        if (offset > (unsigned long)LONG_MAX - frame * (unsigned long)want) break;
+        const long got_bytes = read_fully_at(fd, bytes, frame * (size_t)want, offset);
+        // A frame cut short at the end is not read, as fread leaves it.
+        const int got = got_bytes > 0 ? (int)((unsigned long)got_bytes / frame) : 0;
         decode_frames_16(bytes, width, format, channel_total, choice, out + done, got);
         done += got;
         if (got < want) break;

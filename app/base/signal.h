@@ -121,6 +121,11 @@ void seek_samples(SampleStream* stream, unsigned long n);
 // the file, where a frame cut short is not read; none for a width,
 // sample_format or channel count that can't be decoded).
 int read_samples(SampleStream* stream, short* out, int count);
+// seek_samples then read_samples, in one positioned read per 4096 frames
+// that neither goes through nor moves the stream's buffer: for readers that
+// jump about the file a column at a time. The stream's position is left
+// where it was, so a read_samples after it must seek first.
+int read_samples_at(SampleStream* stream, unsigned long n, short* out, int count);
 // read_samples the plain way: one frame at a time, each read on its own
 // and decoded by decode_frame_16. Kept as what read_samples must give,
 // value for value, and leaving the stream at the same place.
