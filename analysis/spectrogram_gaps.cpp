@@ -164,9 +164,13 @@ void GapChecker::reset(const GapTables& tables) {
 }
 
 void GapChecker::make_steps(Sum* sum, int count) const {
+    // Extends the table the sum has (below 2^14 turns of a bin below 2^14).
+    const unsigned made = (unsigned)(sum->steps.size() / 2);
+    if ((unsigned)count <= made) return;
     sum->steps.resize(2 * (size_t)count);
     const unsigned mask = (unsigned)(n - 1);
-    for (unsigned i = 0, m = 0; i < (unsigned)count; i++, m = (m + (unsigned)sum->bin) & mask) {
+    for (unsigned i = made, m = (made * (unsigned)sum->bin) & mask; i < (unsigned)count;
+         i++, m = (m + (unsigned)sum->bin) & mask) {
         sum->steps[2 * i] = turns[2 * (size_t)m];
         sum->steps[2 * i + 1] = turns[2 * (size_t)m + 1];
     }
@@ -352,6 +356,17 @@ std::vector<GapChecker::Sum> GapChecker::fresh_sums() {
             if (old.bin == bin) s.steps = std::move(old.steps);
         s.bin = bin;
         fresh.push_back(std::move(s));
+    }
+    // The tables of the bins no longer wanted lend their room to the new
+    // bins' (a walk's tables are long: a fresh one costs page faults).
+    size_t spare = 0;
+    for (Sum& s : fresh) {
+        if (s.steps.capacity() > 0) continue;
+        while (spare < sums.size() && sums[spare].steps.capacity() == 0) spare++;
+        if (spare == sums.size()) break;
+        s.steps = std::move(sums[spare].steps);
+        s.steps.clear();
+        spare++;
     }
     return fresh;
 }

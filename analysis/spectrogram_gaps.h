@@ -142,7 +142,8 @@ class GapChecker {
     std::vector<double> walk_re, walk_im;
     std::vector<int> walk_bins;
 
-    // Makes steps hold the turns W^i of the sum's bin for i < count.
+    // Makes steps hold the turns W^i of the sum's bin for i < count (at
+    // least; a table is only extended).
     void make_steps(Sum* sum, int count) const;
     const Sum* find(int bin) const;
     // A sum of each wanted bin, its sums zero, with the turns of the

@@ -49,6 +49,12 @@ double parts_of(double re, double im) { return std::fabs(re) + std::fabs(im); }
 // exact integers (below 2^16 v (n + 1 + v) < 2^53 for v <= 4 n, n <= 2^14),
 // its bounds far from wide.
 constexpr unsigned long WALK_REACH = 4;
+// Where a check's own bound reaches this many samples back or more, checks
+// (a slide of the few sums checked) cost less than a walk, which turns
+// three sums a bin for the raised cosine and three arrays a sample for the
+// parabola: the walk is left off (measured; the triangle's and the
+// rectangle's walks pay wherever they go).
+constexpr unsigned long RAISED_COS_PASSED_OVER = 8, PARABOLA_PASSED_OVER = 256;
 
 }  // namespace
 
@@ -61,7 +67,10 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
                parabola = window == WINDOW_PARAB;
     limit = std::min({limit, WALK_REACH * (unsigned long)n,
                       samples->start - std::min(samples->start, samples->lowest)});
-    if (limit == 0) return 0;
+    // Nothing to win where the check's own bound reaches as far.
+    if (limit == 0 || quiet_back >= limit) return 0;
+    if (raised && quiet_back >= RAISED_COS_PASSED_OVER) return 0;
+    if (parabola && quiet_back >= PARABOLA_PASSED_OVER) return 0;
     const unsigned mask = (unsigned)(n - 1);
     auto index_of = [&](int bin) {
         bin = (int)((unsigned)bin & mask);
@@ -93,8 +102,6 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     for (int a = 0; a < arrays; a++)
         if (walk_arrays[a].size() < 2 * (size_t)(limit + 1))
             walk_arrays[a].resize(2 * (size_t)(limit + 1));
-    for (Sum& sum : sums)
-        if (sum.steps.size() < 2 * (size_t)(limit + 1)) make_steps(&sum, (int)limit + 1);
     walk_re.assign(count * WALK_SLOTS, 0);
     walk_im.assign(count * WALK_SLOTS, 0);
 
@@ -153,8 +160,9 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     // 2 t + 8 additions (its stretch's chain, then one per later decision),
     // so each part is within (10 + 1.01 t) EPS of the array's magnitudes
     // and the sum within (t + 16) 8 EPS of them.
+    bool own_errors = true;  // false: the sums' own errors left out
     auto summed_error = [&](int a, unsigned long t) {
-        return ((double)t + 16) * 8 * EPS * total(a, t);
+        return own_errors ? ((double)t + 16) * 8 * EPS * total(a, t) : 0;
     };
 
     const double abs_sum = (double)samples->abs_sum;
@@ -266,20 +274,32 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     // last decision to every sum, then makes the runs' test; returns the
     // widening of both bounds that every run's test still takes (negative
     // when a run is not decided).
+    const unsigned long period = (unsigned long)n;
     auto decide = [&](unsigned long t) {
-        const int stretch = 2 * (int)(t - summed);
-        if (stretch > 0) {
+        // The turns W^v repeat every n samples: each sum's table holds
+        // those of v < n at most, made as far as the walk has gone.
+        const int wanted_steps = (int)std::min(period, t + 1);
+        for (Sum& sum : sums) {
+            const int made = (int)(sum.steps.size() / 2);
+            if (made < wanted_steps)
+                make_steps(&sum, std::min(n, std::max(wanted_steps, 2 * made)));
+        }
+        // The stretch in pieces that do not cross a multiple of n.
+        for (unsigned long v = summed + 1; v <= t;) {
+            const unsigned long end = std::min(t, (v / period + 1) * period - 1);
+            const int stretch = 2 * (int)(end - v + 1);
             for (size_t j = 0; j < count; j++) {
-                const double* steps = sums[j].steps.data() + 2 * (summed + 1);
+                const double* steps = sums[j].steps.data() + 2 * (v % period);
                 const int first = first_array(sums[j]);
                 for (int slot = 0; slot < slots; slot++) {
                     // The sum of a W^-v: the conjugate turns.
-                    const Pair more = pair_dot_widest(
-                        walk_arrays[first + slot].data() + 2 * (summed + 1), steps, stretch);
+                    const Pair more =
+                        pair_dot_widest(walk_arrays[first + slot].data() + 2 * v, steps, stretch);
                     walk_re[j * WALK_SLOTS + (size_t)slot] += more[0];
                     walk_im[j * WALK_SLOTS + (size_t)slot] -= more[1];
                 }
             }
+            v = end + 1;
         }
         summed = t;
         drift[0] = drift[1] = 0;
@@ -428,10 +448,17 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
         room = decide(beyond);
         if (room < 0) {
             // These bins no longer prove the column at p - t. The plain
-            // sums' check there chooses them afresh; the triangle's and the
-            // parabola's keep those of the last transform.
-            if (moments == 1) stale = true;
-            walk_failed = samples->start - beyond;
+            // sums' check there chooses them afresh (and may pass with
+            // others); the triangle's and the parabola's would check the
+            // same bins, those of the last transform, and fail too.
+            if (moments == 1) {
+                stale = true;
+                break;
+            }
+            // Unless the walk's own errors were what it lacked (far back
+            // they grow past a fresh sum's).
+            own_errors = false;
+            if (decide(beyond) < 0) walk_failed = samples->start - beyond;
             break;
         }
         proven = decided = beyond;
