@@ -599,7 +599,9 @@ static void fold_all(double* x, int n) {
 // blocks fit in a row: rows of 16 (16 x 16 tiles) stage 2 for even
 // log2(n); rows of 32 (32 x 32 tiles, or n = 512 as one tile) stage 3 for
 // odd log2(n); n = 256, 1024 and 4096 in four lanes, as one tile of rows
-// of 64, stage 4.
+// of 64, stage 4. n = 1024 is otherwise one tile of 64 rows of 16, and
+// n = 2048 in two or four lanes one of 64 rows of 32: one copy in vectors
+// costs less there than the pairs of square tiles.
 static constexpr int SMALL_TILE_BITS = 4;
 static constexpr int LARGE_TILE_BITS = 5;
 
@@ -655,11 +657,17 @@ static LANE_INLINE void tiled_transform(double* values, int n, bool fold) {
     } else if (n == 4096 && LANES<V> == 4) {
         bit_reverse_and_first_pass_whole<V, false, 6, 6>(values);
         k = 6;
+    } else if (n == 1024) {
+        bit_reverse_and_first_pass_whole<V, false, 4, 6>(values);
+        k = 4;
     } else if (!odd) {
         bit_reverse_and_first_pass<V, false, SMALL_TILE_BITS>(values, n);
         k = 4;
     } else if (n == 512) {
         bit_reverse_and_first_pass_whole<V, true, 5, 4>(values);
+        k = 5;
+    } else if (n == 2048 && LANES<V> < 8) {
+        bit_reverse_and_first_pass_whole<V, true, 5, 6>(values);
         k = 5;
     } else {
         bit_reverse_and_first_pass<V, true, LARGE_TILE_BITS>(values, n);
