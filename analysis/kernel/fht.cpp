@@ -151,6 +151,9 @@ static LANE_INLINE void stage_block(V* v, int k) {
     const int kx = k1 / 2;
     zero_column(v[0], v[k1], v[2 * k1], v[3 * k1]);
     quarter_column(v[kx], v[kx + k1], v[kx + 2 * k1], v[kx + 3 * k1]);
+    // Unrolled, the columns of a tile's rows (in registers or on the stack)
+    // sit at fixed offsets, with no index arithmetic per column.
+#pragma GCC unroll 16
     for (int i = 1; i < kx; i++) {
         const int slot = kx + i;
         twiddle_columns(v[i], v[i + k1], v[i + 2 * k1], v[i + 3 * k1], v[k1 - i], v[2 * k1 - i],
