@@ -35,8 +35,10 @@ Pair pair_dot_widest(const double* a, const double* t, int count);
 bool surely_louder(int n, double reach, int last, double magnitude, double error, int other,
                    double extra);
 
-// The widening of both bounds that surely_louder still takes for a pair it
-// decides (0 when it does not decide it).
-double room_left(int n, double reach, int last, double magnitude, double error, int other);
+// The widening of both bounds that surely_louder still takes for a pair:
+// negative when it does not decide the pair, and 0 when it takes none or
+// none above `known` (a widening another pair takes).
+double room_left(int n, double reach, int last, double magnitude, double error, int other,
+                 double known);
 
 }  // namespace gap_bounds

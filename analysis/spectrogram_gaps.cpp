@@ -60,8 +60,9 @@ bool surely_louder(int n, double reach, int last, double magnitude, double error
     return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
 }
 
-double room_left(int n, double reach, int last, double magnitude, double error, int other) {
-    if (!surely_louder(n, reach, last, magnitude, error, other, 0)) return 0;
+double room_left(int n, double reach, int last, double magnitude, double error, int other,
+                 double known) {
+    if (!surely_louder(n, reach, last, magnitude, error, other, 0)) return -1;
     // Solved for from the test's linear form, kept when the test agrees.
     const int half = n / 2;
     const double h_last = last == 0 ? n : half, h_other = other == 0 ? n : half;
@@ -70,6 +71,7 @@ double room_left(int n, double reach, int last, double magnitude, double error, 
                          (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
     const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
     const double extra = apart / per_extra / (1 + 1e-9);
+    if (!(extra > known)) return 0;
     return extra > 0 && surely_louder(n, reach, last, magnitude, error, other, extra) ? extra : 0;
 }
 

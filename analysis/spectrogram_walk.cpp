@@ -45,10 +45,12 @@ namespace {
 
 double parts_of(double re, double im) { return std::fabs(re) + std::fabs(im); }
 
-// A walk goes back at most this many column lengths: its coefficients stay
-// exact integers (below 2^16 v (n + 1 + v) < 2^53 for v <= 4 n, n <= 2^14),
-// its bounds far from wide.
-constexpr unsigned long WALK_REACH = 4;
+// A walk goes back at most a column length or this many samples, if more:
+// its coefficients stay exact integers (below 2^16 v (n + 1 + v) < 2^53),
+// its bounds far from wide, its tables (each thread's) small. (Long
+// columns walked further prove more columns a check, but on all threads
+// the larger tables cost more than that saves.)
+constexpr unsigned long WALK_SAMPLES = 1024;
 // Where a check's own bound reaches this many samples back or more, checks
 // (a slide of the few sums checked) cost less than a walk, which turns
 // three sums a bin for the raised cosine and three arrays a sample for the
@@ -65,7 +67,7 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     if (window == WINDOW_PARAB && !(window_mean > 0)) return 0;
     const bool raised = window == WINDOW_RAISED_COS, triangle = window == WINDOW_TRIANG,
                parabola = window == WINDOW_PARAB;
-    limit = std::min({limit, WALK_REACH * (unsigned long)n,
+    limit = std::min({limit, std::max((unsigned long)n, WALK_SAMPLES),
                       samples->start - std::min(samples->start, samples->lowest)});
     // Nothing to win where the check's own bound reaches as far.
     if (limit == 0 || quiet_back >= limit) return 0;
@@ -150,7 +152,9 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     // margins cover), of those of f for the parabola and of the samples
     // entering.
     constexpr int F_TOTAL = WALK_ARRAYS, ENTERED = WALK_ARRAYS + 1;
-    for (std::vector<double>& totals : walk_totals) {
+    for (int k = 0; k < WALK_ARRAYS + 2; k++) {
+        if (k >= arrays && k != ENTERED && !(parabola && k == F_TOTAL)) continue;
+        std::vector<double>& totals = walk_totals[k];
         if (totals.size() < (size_t)(limit + 1)) totals.resize((size_t)(limit + 1));
         totals[0] = 0;
     }
@@ -272,8 +276,8 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
 
     // Decides the column at p - t: adds the stretch of the arrays since the
     // last decision to every sum, then makes the runs' test; returns the
-    // widening of both bounds that every run's test still takes (negative
-    // when a run is not decided).
+    // widening of both bounds that every run's test still takes (negative,
+    // and the drift left unknown, when a run is not decided).
     const unsigned long period = (unsigned long)n;
     auto decide = [&](unsigned long t) {
         // The turns W^v repeat every n samples: each sum's table holds
@@ -317,11 +321,10 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             double run_room = -1;
             for (size_t o = 0; o < run->others.size(); o++, b += 4) {
                 const double magnitude = value(b, t, &error);
-                if (!surely_louder(n, reach, last, magnitude, error + reference_error, b[0], 0))
-                    continue;
-                run_room = std::max(
-                    run_room, room_left(n, reach, last, magnitude, error + reference_error, b[0]));
+                run_room = std::max(run_room, room_left(n, reach, last, magnitude,
+                                                        error + reference_error, b[0], run_room));
             }
+            if (run_room < 0) return -1.0;
             room = std::min(room, run_room);
         }
         return room;
@@ -345,7 +348,7 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
         double* a1 = arrays > 1 ? walk_arrays[1].data() : nullptr;
         double* a2 = arrays > 2 ? walk_arrays[2].data() : nullptr;
         double* a3 = arrays > 3 ? walk_arrays[3].data() : nullptr;
-        double* m[WALK_ARRAYS + 2];
+        double* m[WALK_ARRAYS + 2];  // those of the arrays taken, f's and the entering's
         for (int k = 0; k < WALK_ARRAYS + 2; k++) m[k] = walk_totals[k].data();
         auto put = [&](double* array, double* totals, size_t v, long long coefficient) {
             const double exact = (double)coefficient;
