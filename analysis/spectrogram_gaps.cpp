@@ -6,22 +6,10 @@
 #include "analysis/kernel/fft.h"
 #include "analysis/kernel/hartley.h"
 #include "analysis/kernel/pair.h"
+#include "analysis/spectrogram_gap_bounds.h"
 #include "app/base/plot_axes.h"
 
-// Error bounds. EPS is 2^-52, twice the unit roundoff u. The table entries
-// cos(2 pi m / n) and sin(2 pi m / n) are within 5 EPS of the true values
-// (the argument within about 1e-15, the library's result within an ulp);
-// every bound below takes 8 EPS for them. The transform of a column is
-// trusted to within TRANSFORM_ERROR times the sum of the magnitudes of its
-// input, in every part of every bin: the kernel's own test holds the
-// transform of random blocks of every length within DBL_EPSILON times that
-// sum, and a transform's error is of the order of log2(n) ulps of it, so
-// this bound is millions of times wider than what the transform makes.
-namespace {
-
-constexpr double EPS = 2.220446049250313e-16;
-constexpr double TWO_PI = 6.283185307179586;
-constexpr double TRANSFORM_ERROR = 1e-9;
+namespace gap_bounds {
 
 // The sum over the doubles a[0..count-1] times t[0..count-1] in pairs:
 // lanes 0 and 1 of the result gather the even and the odd products. Four
@@ -46,12 +34,12 @@ static LANE_INLINE Pair pair_dot(const double* a, const double* t, int count) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) Pair pair_dot_in_quads(const double* a, const double* t, int count) {
+__attribute__((target("avx"))) static Pair pair_dot_in_quads(const double* a, const double* t,
+                                                             int count) {
     return pair_dot<Quad>(a, t, count);
 }
 #endif
 
-// pair_dot in the widest vectors the processor has, as the transform runs.
 Pair pair_dot_widest(const double* a, const double* t, int count) {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool quads = quad_lanes_available();
@@ -60,9 +48,6 @@ Pair pair_dot_widest(const double* a, const double* t, int count) {
     return pair_dot<Pair>(a, t, count);
 }
 
-// Whether the other bin, of magnitude within error of `magnitude`, is
-// surely louder in the plain loop than the last bin, whose magnitude is at
-// most reach; both bounds widened by extra.
 bool surely_louder(int n, double reach, int last, double magnitude, double error, int other,
                    double extra) {
     const int half = n / 2;
@@ -74,6 +59,25 @@ bool surely_louder(int n, double reach, int last, double magnitude, double error
     // ulp or two: so much louder keeps the order on every scale.
     return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
 }
+
+double room_left(int n, double reach, int last, double magnitude, double error, int other) {
+    if (!surely_louder(n, reach, last, magnitude, error, other, 0)) return 0;
+    // Solved for from the test's linear form, kept when the test agrees.
+    const int half = n / 2;
+    const double h_last = last == 0 ? n : half, h_other = other == 0 ? n : half;
+    const double low = magnitude - error - 1e-12 * (magnitude + error);
+    const double apart = low / h_other + LOG_MAGNITUDE_FLOOR -
+                         (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
+    const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
+    const double extra = apart / per_extra / (1 + 1e-9);
+    return extra > 0 && surely_louder(n, reach, last, magnitude, error, other, extra) ? extra : 0;
+}
+
+}  // namespace gap_bounds
+
+using namespace gap_bounds;
+
+namespace {
 
 void span(short a, short b, int* lo, int* hi) {
     *lo = std::min(a, b);
@@ -156,12 +160,17 @@ void GapChecker::reset(const GapTables& tables) {
     others_count = 1;
     passed_in_row = 0;
     stale = false;
+    walk_failed = ~0ul;
 }
 
 void GapChecker::make_steps(Sum* sum, int count) const {
+    // Extends the table the sum has (below 2^14 turns of a bin below 2^14).
+    const unsigned made = (unsigned)(sum->steps.size() / 2);
+    if ((unsigned)count <= made) return;
     sum->steps.resize(2 * (size_t)count);
     const unsigned mask = (unsigned)(n - 1);
-    for (unsigned i = 0, m = 0; i < (unsigned)count; i++, m = (m + (unsigned)sum->bin) & mask) {
+    for (unsigned i = made, m = (made * (unsigned)sum->bin) & mask; i < (unsigned)count;
+         i++, m = (m + (unsigned)sum->bin) & mask) {
         sum->steps[2 * i] = turns[2 * (size_t)m];
         sum->steps[2 * i + 1] = turns[2 * (size_t)m + 1];
     }
@@ -182,6 +191,8 @@ double power_of(double i, int q) { return q == 0 ? 1 : q == 1 ? i : i * i; }
 
 void GapChecker::follow(const ColumnSamples& samples) {
     pending = 0;
+    // The column a walk stopped at is not checked: no need to slide there.
+    if (samples.start == walk_failed) sums_valid = false;
     if (!sums_valid) return;
     const int moved = samples.moved;
     const double cost = (double)moved * (double)sums.size() * parts * moments;
@@ -346,6 +357,17 @@ std::vector<GapChecker::Sum> GapChecker::fresh_sums() {
         s.bin = bin;
         fresh.push_back(std::move(s));
     }
+    // The tables of the bins no longer wanted lend their room to the new
+    // bins' (a walk's tables are long: a fresh one costs page faults).
+    size_t spare = 0;
+    for (Sum& s : fresh) {
+        if (s.steps.capacity() > 0) continue;
+        while (spare < sums.size() && sums[spare].steps.capacity() == 0) spare++;
+        if (spare == sums.size()) break;
+        s.steps = std::move(sums[spare].steps);
+        s.steps.clear();
+        spare++;
+    }
     return fresh;
 }
 
@@ -508,6 +530,17 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     if (samples.abs_sum == 0) return true;
     // A parabola without a normaliser weights every sample 0.
     if (window == WINDOW_PARAB && !(window_mean > 0)) return false;
+    // The column a walk stopped at, undecided by the bins it walked with:
+    // a check there fails too (the walk's bounds are those of a check), so
+    // it is counted as a failed check at once.
+    if (samples.start == walk_failed) {
+        walk_failed = ~0ul;
+        stale = true;
+        passed_in_row = 0;
+        spent += (pending + transform_cost - spent) / 16;
+        pending = 0;
+        return false;
+    }
     // Checks that have cost more than the transforms they saved are left
     // off for a while, then measured again.
     if (declined > 0) {
@@ -703,157 +736,4 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
         spent = 0;
     }
     return quieter;
-}
-
-unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream,
-                                    const std::vector<GapRun*>& runs, unsigned long limit,
-                                    int shift) {
-    // The raised cosine's own bound reaches about as far for far less.
-    if (window != WINDOW_RECTANG || !sums_valid || at != samples->start || shift < 1) return 0;
-    limit = std::min(
-        {limit, (unsigned long)n, samples->start - std::min(samples->start, samples->lowest)});
-    if (limit == 0) return 0;
-    const unsigned mask = (unsigned)(n - 1);
-    auto index_of = [&](int bin) {
-        bin = (int)((unsigned)bin & mask);
-        for (size_t j = 0; j < sums.size(); j++)
-            if (sums[j].bin == bin) return (int)j;
-        return -1;
-    };
-    // Per run its last bin, then its others.
-    walk_bins.clear();
-    for (const GapRun* run : runs) {
-        for (size_t o = 0; o <= run->others.size(); o++) {
-            const int bin = o == 0 ? run->last_bin : run->others[o - 1];
-            const int centre = index_of(bin);
-            if (centre < 0) return 0;
-            walk_bins.insert(walk_bins.end(), {bin, centre});
-        }
-    }
-    // Going back by t samples from the column at p, with W = exp(-2 pi j k / n),
-    // exactly
-    //   S_(p-t)(k) = W^t (S_p(k) + sum over p - t <= i < p of (x[i] - x[i + n]) W^(i - p)),
-    // so |S_(p-t)(k)| = |S_p(k) + E(t)| with E summed one sample at a time.
-    // Every difference is an exact integer; E gathers its products with
-    // the turns (table error within 8 EPS, and a rounding each) in stretches
-    // between the decisions, each stretch summed by pair_dot, so that no
-    // term goes through more than 2 t + 8 additions: after t steps each
-    // part of E is within (17.1 + 2.02 t) EPS of the sum D of the
-    // differences' magnitudes, and E within (34.2 + 4.04 t) EPS D.
-    const size_t count = sums.size();
-    walk_re.assign(count, 0);
-    walk_im.assign(count, 0);
-    for (Sum& sum : sums)
-        if (sum.steps.size() < 2 * (size_t)(limit + 1)) make_steps(&sum, (int)limit + 1);
-    // The differences, each twice for pair_dot, at 2 t and 2 t + 1.
-    walk_differences.resize(2 * (size_t)(limit + 1));
-    double* const differences = walk_differences.data();
-    unsigned long summed = 0;  // E holds the differences up to here
-    double moved_abs = 0, entered_abs = 0;
-    unsigned long fetched = 0, proven = 0;
-    // The room the last decision left, and the sums of magnitudes then.
-    double room = -1, decided_moved = 0, decided_entered = 0;
-    const double abs_sum = (double)samples->abs_sum;
-    for (unsigned long t = 1; t <= limit; t++) {
-        if (t > fetched) {
-            fetched = std::min(limit, std::max(64ul, 2 * fetched));
-            walk_samples.resize((size_t)fetched);
-            samples->read_before(stream, (int)fetched, walk_samples.data());
-        }
-        const int in = walk_samples[(size_t)(fetched - t)];
-        const double d = (double)in - (double)samples->at(n - (int)t);
-        moved_abs += std::fabs(d);
-        entered_abs += std::abs(in);
-        differences[2 * t] = d;
-        differences[2 * t + 1] = d;
-        if (t % (unsigned long)shift != 0) continue;
-        // The true sums move by at most the differences' magnitudes from
-        // the column decided last, and the plain loop's error with the
-        // magnitudes entering: while that stays within the room the
-        // decision had, it holds here too.
-        const double used = ((moved_abs - decided_moved) +
-                             2 * TRANSFORM_ERROR * window_top * (entered_abs - decided_entered)) *
-                            (1 + 1e-9);
-        if (used <= room) {
-            proven = t;
-            continue;
-        }
-        // E of every sum up to t: the sum of d W^-i, the conjugate turns.
-        for (size_t j = 0; j < count; j++) {
-            const Pair more =
-                pair_dot_widest(differences + 2 * (summed + 1),
-                                sums[j].steps.data() + 2 * (summed + 1), 2 * (int)(t - summed));
-            walk_re[j] += more[0];
-            walk_im[j] -= more[1];
-        }
-        summed = t;
-        const double walk_error = (t + 16) * 8 * EPS * moved_abs;
-        // The column's magnitudes sum to at most those of the column at p
-        // and of the samples that entered.
-        const double reference_error = 2 * TRANSFORM_ERROR * window_top * (abs_sum + entered_abs);
-        // The plain sum at p - t (times W^-t) of sums[j], and its error.
-        auto plain = [&](int j, double* re, double* im) {
-            *re = sums[(size_t)j].re[0][0] + walk_re[(size_t)j];
-            *im = sums[(size_t)j].im[0][0] + walk_im[(size_t)j];
-            return sums[(size_t)j].error[0][0] + walk_error +
-                   EPS * (std::fabs(*re) + std::fabs(*im));
-        };
-        // The rectangle's sum of a bin is its plain sum, which W^t turns
-        // without changing its magnitude.
-        auto value = [&](const int* b, double* error) {
-            double re, im;
-            *error = plain(b[1], &re, &im);
-            return std::sqrt(re * re + im * im);
-        };
-        const int* b = walk_bins.data();
-        room = 1e300;
-        for (const GapRun* run : runs) {
-            double error;
-            const double reach = value(b, &error) + error + reference_error;
-            const int last = b[0];
-            b += 2;
-            bool louder = false;
-            double run_room = 0;
-            for (size_t o = 0; o < run->others.size(); o++, b += 2) {
-                const double magnitude = value(b, &error);
-                const double other_error = error + reference_error;
-                if (!surely_louder(n, reach, last, magnitude, other_error, b[0], 0)) continue;
-                louder = true;
-                // The widening of both bounds the test still takes: solved
-                // for from its linear form, kept when the test agrees.
-                const double h_last = last == 0 ? n : half, h_other = b[0] == 0 ? n : half;
-                const double low = magnitude - other_error - 1e-12 * (magnitude + other_error);
-                const double apart =
-                    low / h_other + LOG_MAGNITUDE_FLOOR -
-                    (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
-                const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
-                const double extra = apart / per_extra / (1 + 1e-9);
-                if (extra > run_room &&
-                    surely_louder(n, reach, last, magnitude, other_error, b[0], extra))
-                    run_room = extra;
-            }
-            room = std::min(room, run_room);
-            if (!louder) {
-                // These bins no longer prove the column at p - t: the check
-                // there chooses them afresh.
-                stale = true;
-                walked(proven, shift);
-                return proven;
-            }
-        }
-        proven = t;
-        decided_moved = moved_abs;
-        decided_entered = entered_abs;
-    }
-    walked(proven, shift);
-    return proven;
-}
-
-void GapChecker::walked(unsigned long samples, int shift) {
-    // The columns a walk proved are checks that cost next to nothing (a
-    // few products each, all but free beside a transform): the running
-    // mean of the cost of a check takes them in.
-    const double columns = std::floor((double)samples / shift);
-    spent = (spent + 2.0 * (double)sums.size() * (double)samples / 16) *
-            std::pow(15.0 / 16, std::min(columns, 4096.0));
 }

@@ -73,12 +73,11 @@ class GapChecker {
     // column can start earlier with the proof still holding for the same
     // runs (the sums move by a bounded amount per sample).
     unsigned long proven_back() const { return quiet_back; }
-    // After last_bins_quieter proved a column with the rectangle: the
-    // proof made again for the
+    // After last_bins_quieter proved a column: the proof made again for the
     // columns starting 1, 2, .. samples earlier, their sums found from the
     // samples that enter and leave, up to limit samples back; only starts
     // a multiple of shift back are decided. Returns how many samples back
-    // it holds (0 for the other windows).
+    // it holds.
     unsigned long walk_back(ColumnSamples* samples, SampleStream* stream,
                             const std::vector<GapRun*>& runs, unsigned long limit, int shift);
     // Takes note of a column the caller transformed (after real_fft).
@@ -125,14 +124,26 @@ class GapChecker {
     int others_count = 1;
     long passed_in_row = 0;
     bool stale = false;
-    unsigned long quiet_back = 0;  // what proven_back tells
-    // The walk's samples entering, and its sums' changes.
+    unsigned long quiet_back = 0;      // what proven_back tells
+    unsigned long walk_failed = ~0ul;  // the start of the column a walk stopped at
+    // The walk: its samples, the exact integer coefficients of its arrays
+    // (each twice, for pair_dot) and the sums of their magnitudes; per sum
+    // what the walk starts from and what it has summed of each array it
+    // takes (WALK_SLOTS a sum); per bin of the runs walked the bin and the
+    // indices in sums of its sum and of those of the bins below and above.
+    static constexpr int WALK_ARRAYS = 4, WALK_SLOTS = 3;
+    struct WalkStart {
+        double re[WALK_SLOTS] = {}, im[WALK_SLOTS] = {}, error[WALK_SLOTS] = {};
+    };
     std::vector<short> walk_samples;
-    std::vector<double> walk_re, walk_im, walk_differences;
-    // Per bin of the runs walked: the bin and the index in sums of its sum.
+    std::vector<double> walk_arrays[WALK_ARRAYS];
+    std::vector<double> walk_totals[WALK_ARRAYS + 2];
+    std::vector<WalkStart> walk_starts;
+    std::vector<double> walk_re, walk_im;
     std::vector<int> walk_bins;
 
-    // Makes steps hold the turns W^i of the sum's bin for i < count.
+    // Makes steps hold the turns W^i of the sum's bin for i < count (at
+    // least; a table is only extended).
     void make_steps(Sum* sum, int count) const;
     const Sum* find(int bin) const;
     // A sum of each wanted bin, its sums zero, with the turns of the

@@ -455,6 +455,87 @@ TEST_F(FastPaintTest, RowsOnlyTheLastBinReachesOverRandomSettings) {
     }
 }
 
+// At shift 1 a proof of one column is made again, sample by sample, for
+// the columns before it from the samples entering and leaving, each window
+// its own way, until it no longer holds: over signals that end such a walk
+// soon or late (noise, noise low-passed, a tone beside the last bin, a
+// sweep onto it, a hum, clicks whose flat spectrum ties the bins), at
+// small lengths, under the row of bin n/2 and under a cut above 0 Hz.
+TEST_F(FastPaintTest, ProofsWalkedBackAtShiftOne) {
+    enum Signal { NOISE, LOW_PASSED, TONE, SWEEP, HUM, CLICKS };
+    const struct {
+        const char* what;
+        int n;
+        bool cut;  // a Minimum frequency above 0 Hz; else the row of bin n/2
+        Signal signal;
+    } cases[] = {
+        {"noise under the row of bin n/2", 16, false, NOISE},
+        {"low-passed noise under the row of bin n/2", 256, false, LOW_PASSED},
+        {"a tone beside the last bin under the row of bin n/2", 64, false, TONE},
+        {"a sweep onto the last bin under the row of bin n/2", 256, false, SWEEP},
+        {"clicks under the row of bin n/2", 64, false, CLICKS},
+        {"noise under a cut above 0 Hz", 64, true, NOISE},
+        {"a hum under a cut above 0 Hz", 256, true, HUM},
+        {"a sweep onto the last bin under a cut above 0 Hz", 16, true, SWEEP},
+    };
+    const double rate = 8000;
+    const unsigned long samples = 9000;
+    spectrogram_canvas->width = 629;
+    spectrogram_canvas->height = 212;
+    for (const auto& c : cases) {
+        const double bin = rate / c.n;
+        // The bin whose row is in question, and the range.
+        const double edge_bin = c.cut ? 2 : c.n / 2 - 1;
+        double min_f = c.cut ? 2.5 * bin : 0, max_f = min_f + 20 * bin;
+        if (!c.cut) {
+            for (max_f = rate / 2 + 0.5;; max_f += 0.5) {
+                double step = (201.0 - 3) / (0 - max_f) * bin;
+                short edge = scale_clamp(c.n / 2, step, 201, 3, 201);
+                short last = scale_clamp(c.n / 2 - 1, step, 201, 3, 201);
+                if (edge < last && last == scale_clamp(c.n / 2 - 2, step, 201, 3, 201)) break;
+            }
+        }
+        std::vector<double> values(samples);
+        unsigned bits = 7;
+        double state = 0, phase = 0;
+        for (unsigned long i = 0; i < samples; i++) {
+            bits = bits * 1664525u + 1013904223u;
+            const double noise = (double)(bits >> 8) / (1 << 23) - 1, t = (double)i / rate;
+            double& v = values[i];
+            switch (c.signal) {
+            case NOISE: v = 0.4 * noise; break;
+            case LOW_PASSED:
+                state = 0.95 * state + 0.05 * noise;
+                v = 2 * state;
+                break;
+            case TONE:
+                v = 0.5 * std::sin(2 * M_PI * (edge_bin - 0.6) * bin * t) + 0.002 * noise;
+                break;
+            case SWEEP:
+                phase += 2 * M_PI * (edge_bin - 3 + 3.5 * (double)i / samples) * bin / rate;
+                v = 0.5 * std::sin(phase) + 0.01 * noise;
+                break;
+            case HUM: v = 0.8 * std::sin(2 * M_PI * 60 * t) + 0.02 * noise; break;
+            case CLICKS: v = (bits >> 4) % (unsigned)(2 * c.n) == 0 ? 0.7 : 0; break;
+            }
+        }
+        write_values(2, values, 0, rate);
+        for (int window = WINDOW_RECTANG; window <= WINDOW_RAISED_COS; window++) {
+            const int scale = window % 3 + 1;
+            sg_window->value = window;
+            window_mean = compute_window_mean(c.n, window);
+            sg_amplitude_scale->value = scale;
+            sg_min_amplitude->real_value = scale == SCALE_LINEAR ? 0 : 0.01;
+            sg_max_amplitude->real_value = 32767;
+            sg_min_frequency->real_value = min_f;
+            sg_max_frequency->real_value = max_f;
+            set_fields(1, (double)samples - 1, c.n, 1);
+            expect_same(std::string(c.what) + ", n " + std::to_string(c.n) + ", window " +
+                        std::to_string(window));
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -501,21 +582,23 @@ namespace {
 // columns are checked from their samples, each at most once (a column on
 // the edge of two stretches once in each), and passed over without a
 // transform with every window: the transforms stay about one per pixel
-// column; at shift 1 the rectangle's proofs reach back over many columns
+// column; at shift 1 every window's proofs walk back over many columns
 // each, so that few are checked. Painting every column, transforming every
-// column checked, or checking every column breaks these bounds.
+// column checked, checking every column, or proving only the columns a
+// bound on a column's change reaches, breaks these bounds.
 TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
     const struct {
         const char* what;
         int n, shift;
         double min_f, max_f;  // max_f < 0: just above the Nyquist frequency
         double tone, frequency, noise;
-        bool gaps;
+        int passing;  // at least columns / passing pass unpainted (0: none is checked)
     } cases[] = {
-        {"the defaults", 256, 128, 0, 8000, 0.5, 1000, 0.1, false},
-        {"a hum under a cut above 0 Hz", 1024, 8, 180, 900, 0.8, 60, 0.02, true},
-        {"a hum under a cut above 0 Hz, shift 1", 512, 1, 300, 900, 0.8, 60, 0.02, true},
-        {"a tone under the row of bin n/2", 1024, 8, 0, -1, 0.5, 1000, 0.01, true},
+        {"the defaults", 256, 128, 0, 8000, 0.5, 1000, 0.1, 0},
+        {"a hum under a cut above 0 Hz", 1024, 8, 180, 900, 0.8, 60, 0.02, 2},
+        {"a hum under a cut above 0 Hz, shift 1", 512, 1, 300, 900, 0.8, 60, 0.02, 2},
+        {"a tone under the row of bin n/2", 1024, 8, 0, -1, 0.5, 1000, 0.01, 2},
+        {"a tone under the row of bin n/2, shift 1", 256, 1, 0, -1, 0.5, 1000, 0.01, 4},
     };
     spectrogram_canvas->width = 629;
     spectrogram_canvas->height = 212;
@@ -532,7 +615,8 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
             }
         }
         for (int window = 1; window <= 4; window++) {
-            if (!c.gaps && window != WINDOW_RAISED_COS) continue;
+            const bool gaps = c.passing > 0;
+            if (!gaps && window != WINDOW_RAISED_COS) continue;
             for (int threads : THREAD_COUNTS) {
                 sg_window->value = window;
                 window_mean = compute_window_mean(c.n, window);
@@ -550,15 +634,15 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
                                          std::to_string(window) + ", threads " +
                                          std::to_string(threads);
                 EXPECT_EQ(47999 / c.shift + 1, w.columns) << what;
-                EXPECT_LE(w.transformed, pixel_columns + (c.gaps ? pixel_columns : 0)) << what;
+                EXPECT_LE(w.transformed, pixel_columns + (gaps ? pixel_columns : 0)) << what;
                 EXPECT_LE(w.checked, w.columns + w.slices - 1) << what;
-                if (c.gaps)
-                    EXPECT_GE(w.passed, w.columns / 2) << what;
+                if (gaps)
+                    EXPECT_GE(w.passed, w.columns / c.passing) << what;
                 else
                     EXPECT_EQ(0, w.checked) << what;
-                // The rectangle's proofs walk back over the columns before
-                // them, so few columns are checked at shift 1.
-                if (c.gaps && c.shift == 1 && window == WINDOW_RECTANG) {
+                // The proofs walk back over the columns before them, so few
+                // columns are checked at shift 1.
+                if (gaps && c.shift == 1) {
                     EXPECT_LE(w.checked, w.columns / 16) << what;
                 }
             }
