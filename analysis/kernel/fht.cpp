@@ -317,8 +317,9 @@ static LANE_INLINE void copy_in_lanes(double* to, const double* from, int count)
 
 // Short blocks as one tile of 2^H rows of 2^W values: with a the top H bits
 // of an index and b the bottom W, new x[2^W a + b] = old x[2^H revW(b) +
-// revH(a)], so the old block read as 2^W rows of 2^H is the old tile. The
-// long rows take a stage more than the square tiles: stage 3 for n = 512
+// revH(a)], so the old block read as 2^W rows of 2^H is the old tile, and
+// one copy in vectors saves the pairing of square tiles. Rows longer than
+// the square tiles' take a stage more: stage 3 for n = 512
 // (16 rows of 32), and in four lanes stage 4 for n = 256 (4 rows of 64),
 // n = 1024 (16 rows of 64) and n = 4096 (64 rows of 64, a 32 KiB copy);
 // rows of 64 pay only in four lanes.
@@ -549,8 +550,10 @@ static LANE_INLINE void block_columns(double* xb, int k1, int kx) {
 // FOLD (only for the last stage, k4 = n) folds the outputs as well.
 // In AVX-512 (32 registers, enough for block_columns' vectors), and with
 // kx = L at any width, a block goes in groups of L lanes (block_columns);
-// otherwise columns 1 .. kx-1 go one, then two, then four, then L at a time
-// (kx is a power of two, so the groups of L start at L).
+// in four lanes with kx > L, column kx goes alone and the rest in groups
+// of four (first_group, then lane_columns); otherwise columns 1 .. kx-1 go
+// one, then two, then four, then L at a time (kx is a power of two, so the
+// groups of L start at L).
 template <typename V, bool FOLD>
 static LANE_INLINE void radix4_stage(double* x, int n, int k) {
     constexpr int L = LANES<V>;
