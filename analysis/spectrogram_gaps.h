@@ -139,7 +139,7 @@ class GapChecker {
     std::vector<double> walk_arrays[WALK_ARRAYS];
     std::vector<double> walk_totals[WALK_ARRAYS + 2];
     std::vector<WalkStart> walk_starts;
-    std::vector<double> walk_re, walk_im;
+    std::vector<double> walk_re, walk_im, walk_differences;
     std::vector<int> walk_bins;
 
     // Makes steps hold the turns W^i of the sum's bin for i < count (at
@@ -152,6 +152,9 @@ class GapChecker {
     void restart(const ColumnSamples& samples, const std::vector<GapRun*>& runs);
     void restart_moments(const ColumnSamples& samples);
     void slide(const ColumnSamples& samples);
+    // walk_back for the plain sums of the rectangle.
+    unsigned long walk_back_plain(ColumnSamples* samples, SampleStream* stream,
+                                  const std::vector<GapRun*>& runs, unsigned long limit, int shift);
     // Takes into the cost of the checks a walk back over samples.
     void walked(unsigned long samples, int shift);
     void windowed(int bin, double* re, double* im, double* error) const;

@@ -67,6 +67,9 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     if (window == WINDOW_PARAB && !(window_mean > 0)) return 0;
     const bool raised = window == WINDOW_RAISED_COS, triangle = window == WINDOW_TRIANG,
                parabola = window == WINDOW_PARAB;
+    // The rectangle's plain sums walk their own, leaner way.
+    if (!raised && !triangle && !parabola)
+        return walk_back_plain(samples, stream, runs, limit, shift);
     limit = std::min({limit, std::max((unsigned long)n, WALK_SAMPLES),
                       samples->start - std::min(samples->start, samples->lowest)});
     // Nothing to win where the check's own bound reaches as far.
@@ -181,7 +184,8 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
 
     // The magnitude of the windowed sum of the bin of group b at p - t and
     // a bound on its distance from the true one; drift taken in.
-    auto value = [&](const int* b, unsigned long step, double* error) {
+    auto value = [&](const int* b, unsigned long step, double* error)
+        __attribute__((always_inline)) {
         const double t = (double)step;
         auto held = [&](int j, int slot, double* re, double* im) {
             *re = walk_re[(size_t)j * WALK_SLOTS + (size_t)slot];
@@ -350,33 +354,44 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
         double* a3 = arrays > 3 ? walk_arrays[3].data() : nullptr;
         double* m[WALK_ARRAYS + 2];  // those of the arrays taken, f's and the entering's
         for (int k = 0; k < WALK_ARRAYS + 2; k++) m[k] = walk_totals[k].data();
-        auto put = [&](double* array, double* totals, size_t v, long long coefficient) {
+        // The running totals kept in registers, stored as they go.
+        double r0 = m[0][filled], r1 = 0, r2 = 0, r3 = 0, r_f = 0;
+        double r_in = m[ENTERED][filled];
+        if (arrays > 1) r1 = m[1][filled];
+        if (arrays > 2) r2 = m[2][filled];
+        if (arrays > 3) r3 = m[3][filled];
+        if (parabola) r_f = m[F_TOTAL][filled];
+        auto put = [&](double* array, double* totals, double& running, size_t v,
+                       long long coefficient) {
             const double exact = (double)coefficient;
             array[2 * v] = exact;
             array[2 * v + 1] = exact;
-            totals[v] = totals[v - 1] + std::fabs(exact);
+            running += std::fabs(exact);
+            totals[v] = running;
         };
         for (unsigned long step = filled + 1; step <= t; step++) {
             const long v = (long)step;
             const size_t u = (size_t)step;
             const long in = x(-v), out = x((long)n - v);
-            m[ENTERED][u] = m[ENTERED][u - 1] + (double)std::labs(in);
+            r_in += (double)std::labs(in);
+            m[ENTERED][u] = r_in;
             if (triangle) {
                 const long middle = x(half_n - v);
                 const long even = in - 2 * middle + out, odd = in + 2 * middle + out;
-                put(a0, m[0], u, even);
-                put(a1, m[1], u, (long long)v * even);
-                put(a2, m[2], u, odd);
-                put(a3, m[3], u, (long long)v * odd);
+                put(a0, m[0], r0, u, even);
+                put(a1, m[1], r1, u, (long long)v * even);
+                put(a2, m[2], r2, u, odd);
+                put(a3, m[3], r3, u, (long long)v * odd);
             } else if (parabola) {
                 const long long d = in - out;
                 const long long f = (long long)(n + 1) * in + (long long)(n - 1) * out;
-                put(a0, m[0], u, d);
-                put(a1, m[1], u, f - d + 2 * v * d);
-                put(a2, m[2], u, v * d - v * f - (long long)v * v * d);
-                m[F_TOTAL][u] = m[F_TOTAL][u - 1] + (double)std::llabs(f);
+                put(a0, m[0], r0, u, d);
+                put(a1, m[1], r1, u, f - d + 2 * v * d);
+                put(a2, m[2], r2, u, v * d - v * f - (long long)v * v * d);
+                r_f += (double)std::llabs(f);
+                m[F_TOTAL][u] = r_f;
             } else {
-                put(a0, m[0], u, in - out);
+                put(a0, m[0], r0, u, in - out);
             }
         }
         filled = t;
@@ -419,9 +434,9 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
         return (moved + 2 * TRANSFORM_ERROR * window_top * moved_of(ENTERED)) * (1 + 1e-9);
     };
 
-    // The column at p itself, as the check found it: the room it leaves.
-    double room = decide(0);
-    if (room < 0) return 0;
+    // The check decided the column at p; the walk decides afresh at the
+    // first start it takes (no room yet).
+    double room = -1;
     const unsigned long step = (unsigned long)shift, last = limit - limit % step;
     unsigned long proven = 0;
     while (proven < last) {
@@ -465,6 +480,140 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             break;
         }
         proven = decided = beyond;
+    }
+    walked(proven, shift);
+    return proven;
+}
+
+unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* stream,
+                                          const std::vector<GapRun*>& runs, unsigned long limit,
+                                          int shift) {
+    limit = std::min(
+        {limit, (unsigned long)n, samples->start - std::min(samples->start, samples->lowest)});
+    if (limit == 0) return 0;
+    const unsigned mask = (unsigned)(n - 1);
+    auto index_of = [&](int bin) {
+        bin = (int)((unsigned)bin & mask);
+        for (size_t j = 0; j < sums.size(); j++)
+            if (sums[j].bin == bin) return (int)j;
+        return -1;
+    };
+    // Per run its last bin, then its others.
+    walk_bins.clear();
+    for (const GapRun* run : runs) {
+        for (size_t o = 0; o <= run->others.size(); o++) {
+            const int bin = o == 0 ? run->last_bin : run->others[o - 1];
+            const int centre = index_of(bin);
+            if (centre < 0) return 0;
+            walk_bins.insert(walk_bins.end(), {bin, centre});
+        }
+    }
+    // Going back by t samples from the column at p, with W = exp(-2 pi j k / n),
+    // exactly
+    //   S_(p-t)(k) = W^t (S_p(k) + sum over p - t <= i < p of (x[i] - x[i + n]) W^(i - p)),
+    // so |S_(p-t)(k)| = |S_p(k) + E(t)| with E summed one sample at a time.
+    // Every difference is an exact integer; E gathers its products with
+    // the turns (table error within 8 EPS, and a rounding each) in stretches
+    // between the decisions, each stretch summed by pair_dot, so that no
+    // term goes through more than 2 t + 8 additions: after t steps each
+    // part of E is within (17.1 + 2.02 t) EPS of the sum D of the
+    // differences' magnitudes, and E within (34.2 + 4.04 t) EPS D.
+    const size_t count = sums.size();
+    walk_re.assign(count, 0);
+    walk_im.assign(count, 0);
+    for (Sum& sum : sums)
+        if (sum.steps.size() < 2 * (size_t)(limit + 1)) make_steps(&sum, (int)limit + 1);
+    // The differences, each twice for pair_dot, at 2 t and 2 t + 1.
+    walk_differences.resize(2 * (size_t)(limit + 1));
+    double* const differences = walk_differences.data();
+    unsigned long summed = 0;  // E holds the differences up to here
+    double moved_abs = 0, entered_abs = 0;
+    unsigned long fetched = 0, proven = 0;
+    // The room the last decision left, and the sums of magnitudes then.
+    double room = -1, decided_moved = 0, decided_entered = 0;
+    const double abs_sum = (double)samples->abs_sum;
+    for (unsigned long t = 1; t <= limit; t++) {
+        if (t > fetched) {
+            fetched = std::min(limit, std::max(64ul, 2 * fetched));
+            walk_samples.resize((size_t)fetched);
+            samples->read_before(stream, (int)fetched, walk_samples.data());
+        }
+        const int in = walk_samples[(size_t)(fetched - t)];
+        const double d = (double)in - (double)samples->at(n - (int)t);
+        moved_abs += std::fabs(d);
+        entered_abs += std::abs(in);
+        differences[2 * t] = d;
+        differences[2 * t + 1] = d;
+        if (t % (unsigned long)shift != 0) continue;
+        // The true sums move by at most the differences' magnitudes from
+        // the column decided last, and the plain loop's error with the
+        // magnitudes entering: while that stays within the room the
+        // decision had, it holds here too.
+        const double used = ((moved_abs - decided_moved) +
+                             2 * TRANSFORM_ERROR * window_top * (entered_abs - decided_entered)) *
+                            (1 + 1e-9);
+        if (used <= room) {
+            proven = t;
+            continue;
+        }
+        // E of every sum up to t: the sum of d W^-i, the conjugate turns.
+        for (size_t j = 0; j < count; j++) {
+            const Pair more =
+                pair_dot_widest(differences + 2 * (summed + 1),
+                                sums[j].steps.data() + 2 * (summed + 1), 2 * (int)(t - summed));
+            walk_re[j] += more[0];
+            walk_im[j] -= more[1];
+        }
+        summed = t;
+        const double walk_error = (t + 16) * 8 * EPS * moved_abs;
+        // The column's magnitudes sum to at most those of the column at p
+        // and of the samples that entered.
+        const double reference_error = 2 * TRANSFORM_ERROR * window_top * (abs_sum + entered_abs);
+        // The plain sum at p - t (times W^-t) of sums[j], and its error.
+        auto plain = [&](int j, double* re, double* im) {
+            *re = sums[(size_t)j].re[0][0] + walk_re[(size_t)j];
+            *im = sums[(size_t)j].im[0][0] + walk_im[(size_t)j];
+            return sums[(size_t)j].error[0][0] + walk_error +
+                   EPS * (std::fabs(*re) + std::fabs(*im));
+        };
+        // The rectangle's sum of a bin is its plain sum, which W^t turns
+        // without changing its magnitude.
+        auto value = [&](const int* b, double* error) {
+            double re, im;
+            *error = plain(b[1], &re, &im);
+            return std::sqrt(re * re + im * im);
+        };
+        const int* b = walk_bins.data();
+        room = 1e300;
+        for (const GapRun* run : runs) {
+            double error;
+            const double reach = value(b, &error) + error + reference_error;
+            const int last = b[0];
+            b += 2;
+            bool louder = false;
+            double run_room = 0;
+            for (size_t o = 0; o < run->others.size(); o++, b += 2) {
+                const double magnitude = value(b, &error);
+                const double other_error = error + reference_error;
+                // The widening of both bounds the test still takes.
+                const double extra =
+                    room_left(n, reach, last, magnitude, other_error, b[0], run_room);
+                if (extra < 0) continue;
+                louder = true;
+                run_room = std::max(run_room, extra);
+            }
+            room = std::min(room, run_room);
+            if (!louder) {
+                // These bins no longer prove the column at p - t: the check
+                // there chooses them afresh.
+                stale = true;
+                walked(proven, shift);
+                return proven;
+            }
+        }
+        proven = t;
+        decided_moved = moved_abs;
+        decided_entered = entered_abs;
     }
     walked(proven, shift);
     return proven;
