@@ -97,6 +97,7 @@ void add_work(const SpectrogramWork& from, SpectrogramWork* to) {
     to->transformed += from.transformed;
     to->checked += from.checked;
     to->passed += from.passed;
+    to->decided += from.decided;
 }
 
 }  // namespace

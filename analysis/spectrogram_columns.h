@@ -28,6 +28,7 @@ struct SpectrogramWork {
     long transformed = 0;  // columns read, windowed and transformed
     long checked = 0;      // columns whose gap rows were checked from their samples
     long passed = 0;       // of those, the ones passed over without a transform
+    long decided = 0;      // tests of a walk back over the columns before a check
     long slices = 0;       // stretches of pixel columns worked on one by one
     int threads = 0;       // threads that worked on them
 };

@@ -159,6 +159,7 @@ void GapChecker::reset(const GapTables& tables) {
     pending = 0;
     transform_cost = n > 1 ? (double)n * std::log2((double)n) : 1;
     checks = 0;
+    decisions = 0;
     others_count = 1;
     passed_in_row = 0;
     stale = false;

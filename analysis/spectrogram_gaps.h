@@ -73,6 +73,9 @@ class GapChecker {
     // column can start earlier with the proof still holding for the same
     // runs (the sums move by a bounded amount per sample).
     unsigned long proven_back() const { return quiet_back; }
+    // How many times the walks since the reset summed their sums afresh
+    // and tested their bins (each a few products per sample walked).
+    long walk_decisions() const { return decisions; }
     // After last_bins_quieter proved a column: the proof made again for the
     // columns starting 1, 2, .. samples earlier, their sums found from the
     // samples that enter and leave, up to limit samples back; only starts
@@ -97,6 +100,7 @@ class GapChecker {
     int n = 0, half = 0, window = 0;
     int parts = 1, moments = 1, length = 0;  // of the sliding sums
     long checks = 0;                         // checks made since the reset
+    long decisions = 0;                      // a walk's tests of its bins since the reset
     double window_top = 1;                   // largest window weight
     double window_mean = 0;
     const double* turns = nullptr;  // cos and -sin of 2 pi m / n, interleaved

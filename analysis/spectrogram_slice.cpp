@@ -292,5 +292,6 @@ bool paint_slice(const SliceSetup& setup, SliceWorker* w, int x_lo, int x_hi,
             break;
         }
     }
+    if (gap_rows) w->work.decided += w->checker.walk_decisions();
     return !stopped;
 }

@@ -310,6 +310,7 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
             v = end + 1;
         }
         summed = t;
+        decisions++;
         drift[0] = drift[1] = 0;
         // The column's magnitudes sum to at most those of the column at p
         // and of the samples that entered.
@@ -508,6 +509,25 @@ unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* 
             walk_bins.insert(walk_bins.end(), {bin, centre});
         }
     }
+    // A stretch of E, the sum over i of d_i w^i with w = W^-1 from one
+    // decision to the next, by parts: with G_i the sum of w^j over the
+    // stretch up to i, which lies within 2 / |1 - w| = 1 / |sin(pi k / n)|
+    // of 0, it is d_last G_last minus the sum of (d_(i+1) - d_i) G_i, so
+    // within 1 / |sin(pi k / n)| times (|d_last| plus the differences'
+    // changes). For bins away from 0 and differences that change slowly (a
+    // loud low tone) that is far less than the sum of their magnitudes.
+    // The largest factor of the bins walked, with room for the sine's
+    // rounding; none for bin 0.
+    double by_parts = 0;
+    for (size_t i = 0; i < walk_bins.size(); i += 2) {
+        const int k = std::min(walk_bins[i], n - walk_bins[i]);
+        if (k <= 0) {
+            by_parts = 0;
+            break;
+        }
+        by_parts = std::max(by_parts, (1 + 1e-9) / std::sin(M_PI * k / n));
+    }
+    if (walk_bins.empty()) by_parts = 0;
     // Going back by t samples from the column at p, with W = exp(-2 pi j k / n),
     // exactly
     //   S_(p-t)(k) = W^t (S_p(k) + sum over p - t <= i < p of (x[i] - x[i + n]) W^(i - p)),
@@ -528,9 +548,11 @@ unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* 
     double* const differences = walk_differences.data();
     unsigned long summed = 0;  // E holds the differences up to here
     double moved_abs = 0, entered_abs = 0;
+    // The sum of |d_t - d_(t-1)| from t = 2 on, and the last d.
+    double changed_abs = 0, last_d = 0;
     unsigned long fetched = 0, proven = 0;
     // The room the last decision left, and the sums of magnitudes then.
-    double room = -1, decided_moved = 0, decided_entered = 0;
+    double room = -1, decided_moved = 0, decided_entered = 0, decided_changed = 0;
     const double abs_sum = (double)samples->abs_sum;
     for (unsigned long t = 1; t <= limit; t++) {
         if (t > fetched) {
@@ -541,17 +563,24 @@ unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* 
         const int in = walk_samples[(size_t)(fetched - t)];
         const double d = (double)in - (double)samples->at(n - (int)t);
         moved_abs += std::fabs(d);
+        if (t > 1) changed_abs += std::fabs(d - last_d);
+        last_d = d;
         entered_abs += std::abs(in);
         differences[2 * t] = d;
         differences[2 * t + 1] = d;
         if (t % (unsigned long)shift != 0) continue;
         // The true sums move by at most the differences' magnitudes from
-        // the column decided last, and the plain loop's error with the
-        // magnitudes entering: while that stays within the room the
-        // decision had, it holds here too.
-        const double used = ((moved_abs - decided_moved) +
-                             2 * TRANSFORM_ERROR * window_top * (entered_abs - decided_entered)) *
-                            (1 + 1e-9);
+        // the column decided last, or by the bound by parts (whose sum of
+        // changes from the decision on takes in one change more than the
+        // stretch's), and the plain loop's error with the magnitudes
+        // entering: while that stays within the room the decision had, it
+        // holds here too. Every total is an exact integer.
+        double moved = moved_abs - decided_moved;
+        if (by_parts > 0)
+            moved = std::min(moved, by_parts * (std::fabs(d) + (changed_abs - decided_changed)));
+        const double used =
+            (moved + 2 * TRANSFORM_ERROR * window_top * (entered_abs - decided_entered)) *
+            (1 + 1e-9);
         if (used <= room) {
             proven = t;
             continue;
@@ -565,6 +594,7 @@ unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* 
             walk_im[j] -= more[1];
         }
         summed = t;
+        decisions++;
         const double walk_error = (t + 16) * 8 * EPS * moved_abs;
         // The column's magnitudes sum to at most those of the column at p
         // and of the samples that entered.
@@ -614,6 +644,7 @@ unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* 
         proven = t;
         decided_moved = moved_abs;
         decided_entered = entered_abs;
+        decided_changed = changed_abs;
     }
     walked(proven, shift);
     return proven;

@@ -462,7 +462,7 @@ TEST_F(FastPaintTest, RowsOnlyTheLastBinReachesOverRandomSettings) {
 // sweep onto it, a hum, clicks whose flat spectrum ties the bins), at
 // small lengths, under the row of bin n/2 and under a cut above 0 Hz.
 TEST_F(FastPaintTest, ProofsWalkedBackAtShiftOne) {
-    enum Signal { NOISE, LOW_PASSED, TONE, SWEEP, HUM, CLICKS };
+    enum Signal { NOISE, LOW_PASSED, TONE, SWEEP, HUM, CLICKS, HUM_AND_TONE };
     const struct {
         const char* what;
         int n;
@@ -474,6 +474,8 @@ TEST_F(FastPaintTest, ProofsWalkedBackAtShiftOne) {
         {"a tone beside the last bin under the row of bin n/2", 64, false, TONE},
         {"a sweep onto the last bin under the row of bin n/2", 256, false, SWEEP},
         {"clicks under the row of bin n/2", 64, false, CLICKS},
+        {"a loud low hum and a tone beside the last bin under the row of bin n/2", 256, false,
+         HUM_AND_TONE},
         {"noise under a cut above 0 Hz", 64, true, NOISE},
         {"a hum under a cut above 0 Hz", 256, true, HUM},
         {"a sweep onto the last bin under a cut above 0 Hz", 16, true, SWEEP},
@@ -517,6 +519,10 @@ TEST_F(FastPaintTest, ProofsWalkedBackAtShiftOne) {
                 break;
             case HUM: v = 0.8 * std::sin(2 * M_PI * 60 * t) + 0.02 * noise; break;
             case CLICKS: v = (bits >> 4) % (unsigned)(2 * c.n) == 0 ? 0.7 : 0; break;
+            case HUM_AND_TONE:
+                v = 0.7 * std::sin(2 * M_PI * 2.5 * (double)i / c.n) +
+                    0.1 * std::sin(2 * M_PI * (c.n / 2 - 2) * (double)i / c.n) + 0.02 * noise;
+                break;
             }
         }
         write_values(2, values, 0, rate);
@@ -647,6 +653,51 @@ TEST_F(FastPaintTest, TheWorkStaysWithinItsBounds) {
                 }
             }
         }
+    }
+}
+
+// A loud low hum whose samples a column length apart differ by much, with
+// a tone beside the last bin under the row of bin n/2 (the samples of the
+// case of that name in ProofsWalkedBackAtShiftOne): between its tests, the
+// rectangle's walk back bounds how far its sums can move by parts, and the
+// hum's differences change slowly, so it tests its bins a few times per
+// check where a bound by the differences' magnitudes would make it test
+// them about every ten samples.
+TEST_F(FastPaintTest, TheRectanglesWalkTestsSeldomUnderALoudLowHum) {
+    spectrogram_canvas->width = 629;
+    spectrogram_canvas->height = 212;
+    const int n = 256;
+    std::vector<double> values(48000);
+    unsigned bits = 7;
+    for (size_t i = 0; i < values.size(); i++) {
+        bits = bits * 1664525u + 1013904223u;
+        values[i] = 0.7 * std::sin(2 * M_PI * 2.5 * (double)i / n) +
+                    0.1 * std::sin(2 * M_PI * (n / 2 - 2) * (double)i / n) +
+                    0.02 * ((double)(bits >> 8) / (1 << 23) - 1);
+    }
+    write_values(2, values, 0, 8000);
+    double max_f = 4000.5;
+    for (;; max_f += 0.5) {
+        double step = (201.0 - 3) / (0 - max_f) * 8000 / n;
+        short edge = scale_clamp(n / 2, step, 201, 3, 201);
+        short last = scale_clamp(n / 2 - 1, step, 201, 3, 201);
+        if (edge < last && last == scale_clamp(n / 2 - 2, step, 201, 3, 201)) break;
+    }
+    for (int threads : THREAD_COUNTS) {
+        sg_window->value = WINDOW_RECTANG;
+        window_mean = compute_window_mean(n, WINDOW_RECTANG);
+        sg_amplitude_scale->value = SCALE_LOG;
+        sg_min_amplitude->real_value = 0.01;
+        sg_max_amplitude->real_value = 32767;
+        sg_min_frequency->real_value = 0;
+        sg_max_frequency->real_value = max_f;
+        set_fields(1, 47999, n, 1);
+        set_worker_threads(threads);
+        call_procedure(paint_spectrogram, spectrogram_canvas);
+        set_worker_threads(0);
+        const SpectrogramWork w = spectrogram_work;
+        EXPECT_LE(w.checked, w.columns / 16) << threads << " threads";
+        EXPECT_LE(w.decided, 8 * w.checked) << threads << " threads";
     }
 }
 
