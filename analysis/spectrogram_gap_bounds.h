@@ -35,6 +35,10 @@ Pair pair_dot_widest(const double* a, const double* t, int count);
 bool surely_louder(int n, double reach, int last, double magnitude, double error, int other,
                    double extra);
 
+// The widening of both bounds solved for from the linear form of
+// surely_louder's test for a pair, which the test itself must then confirm
+// (rounding may refuse it); not positive when the pair is not decided.
+double widening_solved(int n, double reach, int last, double magnitude, double error, int other);
 // The widening of both bounds that surely_louder still takes for a pair:
 // negative when it does not decide the pair, and 0 when it takes none or
 // none above `known` (a widening another pair takes).

@@ -60,17 +60,21 @@ bool surely_louder(int n, double reach, int last, double magnitude, double error
     return other_low + LOG_MAGNITUDE_FLOOR >= (last_high + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
 }
 
-double room_left(int n, double reach, int last, double magnitude, double error, int other,
-                 double known) {
-    if (!surely_louder(n, reach, last, magnitude, error, other, 0)) return -1;
-    // Solved for from the test's linear form, kept when the test agrees.
+double widening_solved(int n, double reach, int last, double magnitude, double error, int other) {
     const int half = n / 2;
     const double h_last = last == 0 ? n : half, h_other = other == 0 ? n : half;
     const double low = magnitude - error - 1e-12 * (magnitude + error);
     const double apart = low / h_other + LOG_MAGNITUDE_FLOOR -
                          (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
     const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
-    const double extra = apart / per_extra / (1 + 1e-9);
+    return apart / per_extra / (1 + 1e-9);
+}
+
+double room_left(int n, double reach, int last, double magnitude, double error, int other,
+                 double known) {
+    if (!surely_louder(n, reach, last, magnitude, error, other, 0)) return -1;
+    // Solved for from the test's linear form, kept when the test agrees.
+    const double extra = widening_solved(n, reach, last, magnitude, error, other);
     if (!(extra > known)) return 0;
     return extra > 0 && surely_louder(n, reach, last, magnitude, error, other, extra) ? extra : 0;
 }
@@ -650,12 +654,7 @@ bool GapChecker::last_bins_quieter(const ColumnSamples& samples, const std::vect
     // widening and the widening quadratic in the samples, so the answer is
     // solved for, then taken down until the test itself agrees.
     auto reach_back = [&](double reach, int last, double magnitude, double error, int other) {
-        const double h_last = last == 0 ? n : half, h_other = other == 0 ? n : half;
-        const double low = magnitude - error - 1e-12 * (magnitude + error);
-        const double room = low / h_other + LOG_MAGNITUDE_FLOOR -
-                            (reach * (1 + 1e-12) / h_last + LOG_MAGNITUDE_FLOOR) * (1 + 1e-11);
-        const double per_extra = (1 + 1e-12) / h_other + (1 + 1e-12) * (1 + 1e-11) / h_last;
-        const double extra = room / per_extra / (1 + 1e-9);
+        const double extra = widening_solved(n, reach, last, magnitude, error, other);
         if (!(extra > 0)) return 0.0;
         // Solved without the cubic term, then taken down (faster when a
         // cubic term is there) until the test agrees.

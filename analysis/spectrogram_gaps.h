@@ -159,6 +159,11 @@ class GapChecker {
     // walk_back for the plain sums of the rectangle.
     unsigned long walk_back_plain(ColumnSamples* samples, SampleStream* stream,
                                   const std::vector<GapRun*>& runs, unsigned long limit, int shift);
+    // walk_bins: per run its last bin, then its others, each the bin and
+    // the index in sums of its sum, and with stride 4 those of the sums of
+    // the bins below and above it (neighbours) or its own twice; false when
+    // a sum is missing.
+    bool gather_walk_bins(const std::vector<GapRun*>& runs, bool neighbours, int stride);
     // Takes into the cost of the checks a walk back over samples.
     void walked(unsigned long samples, int shift);
     void windowed(int bin, double* re, double* im, double* error) const;

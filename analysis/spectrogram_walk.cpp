@@ -60,6 +60,31 @@ constexpr unsigned long RAISED_COS_PASSED_OVER = 8, PARABOLA_PASSED_OVER = 256;
 
 }  // namespace
 
+bool GapChecker::gather_walk_bins(const std::vector<GapRun*>& runs, bool neighbours, int stride) {
+    const unsigned mask = (unsigned)(n - 1);
+    auto index_of = [&](int bin) {
+        bin = (int)((unsigned)bin & mask);
+        for (size_t j = 0; j < sums.size(); j++)
+            if (sums[j].bin == bin) return (int)j;
+        return -1;
+    };
+    walk_bins.clear();
+    for (const GapRun* run : runs) {
+        for (size_t o = 0; o <= run->others.size(); o++) {
+            const int bin = o == 0 ? run->last_bin : run->others[o - 1];
+            const int centre = index_of(bin);
+            if (centre < 0) return false;
+            walk_bins.insert(walk_bins.end(), {bin, centre});
+            if (stride < 4) continue;
+            const int below = neighbours ? index_of(bin - 1) : centre;
+            const int above = neighbours ? index_of(bin + 1) : centre;
+            if (below < 0 || above < 0) return false;
+            walk_bins.insert(walk_bins.end(), {below, above});
+        }
+    }
+    return true;
+}
+
 unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream,
                                     const std::vector<GapRun*>& runs, unsigned long limit,
                                     int shift) {
@@ -77,25 +102,9 @@ unsigned long GapChecker::walk_back(ColumnSamples* samples, SampleStream* stream
     if (raised && quiet_back >= RAISED_COS_PASSED_OVER) return 0;
     if (parabola && quiet_back >= PARABOLA_PASSED_OVER) return 0;
     const unsigned mask = (unsigned)(n - 1);
-    auto index_of = [&](int bin) {
-        bin = (int)((unsigned)bin & mask);
-        for (size_t j = 0; j < sums.size(); j++)
-            if (sums[j].bin == bin) return (int)j;
-        return -1;
-    };
     // Per run its last bin, then its others; each the bin and the indices
     // of its sum and of the sums below and above it (the raised cosine's).
-    walk_bins.clear();
-    for (const GapRun* run : runs) {
-        for (size_t o = 0; o <= run->others.size(); o++) {
-            const int bin = o == 0 ? run->last_bin : run->others[o - 1];
-            const int centre = index_of(bin);
-            const int below = raised ? index_of(bin - 1) : centre;
-            const int above = raised ? index_of(bin + 1) : centre;
-            if (centre < 0 || below < 0 || above < 0) return 0;
-            walk_bins.insert(walk_bins.end(), {bin, centre, below, above});
-        }
-    }
+    if (!gather_walk_bins(runs, raised, 4)) return 0;
 
     // The arrays: d for the plain sums (Q0); for the triangle e and v e of
     // the even bins, then of the odd; for the parabola d, f - d + 2 v d and
@@ -492,23 +501,8 @@ unsigned long GapChecker::walk_back_plain(ColumnSamples* samples, SampleStream* 
     limit = std::min(
         {limit, (unsigned long)n, samples->start - std::min(samples->start, samples->lowest)});
     if (limit == 0) return 0;
-    const unsigned mask = (unsigned)(n - 1);
-    auto index_of = [&](int bin) {
-        bin = (int)((unsigned)bin & mask);
-        for (size_t j = 0; j < sums.size(); j++)
-            if (sums[j].bin == bin) return (int)j;
-        return -1;
-    };
-    // Per run its last bin, then its others.
-    walk_bins.clear();
-    for (const GapRun* run : runs) {
-        for (size_t o = 0; o <= run->others.size(); o++) {
-            const int bin = o == 0 ? run->last_bin : run->others[o - 1];
-            const int centre = index_of(bin);
-            if (centre < 0) return 0;
-            walk_bins.insert(walk_bins.end(), {bin, centre});
-        }
-    }
+    // Per run its last bin, then its others; each the bin and its sum's index.
+    if (!gather_walk_bins(runs, false, 2)) return 0;
     // A stretch of E, the sum over i of d_i w^i with w = W^-1 from one
     // decision to the next, by parts: with G_i the sum of w^j over the
     // stretch up to i, which lies within 2 / |1 - w| = 1 / |sin(pi k / n)|
